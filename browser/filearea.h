@@ -1,0 +1,17 @@
+// The icon area: one small icon per directory entry, directories first.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+#include <vector>
+
+extern Pixmap dir_xpm, sdir_xpm, file_xpm, lfile_xpm;
+extern std::vector<Widget> file_icons; // slot i: the icon of entry i, or null
+extern int old_fp;                     // slots of the last drawing
+
+// Rebuilds the icons of fm_container from the directory list.
+void DrawFileArea();
+
+// The one conversion of a built-in XPM picture into a pixmap: the root window of the
+// default screen, colour closeness 40000, no shape mask. 0 when the conversion failed.
+Pixmap xpm_to_pixmap(const char* const* data);

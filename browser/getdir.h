@@ -1,0 +1,33 @@
+// The directory list: the entries of the directory shown in the main window, and its path.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// kind: 0 directory, 2 any other entry, 3 symbolic link (whatever it points to).
+struct dirlist_entry {
+    std::string name;
+    int kind = 2;
+};
+
+extern std::vector<dirlist_entry> files; // files.size() is the capacity, nfiles
+extern int fileptr;                      // valid entries
+extern int nfiles;                       // capacity: 100 at start, grown by 100
+extern std::string current_wd;           // the directory shown, exactly as it was loaded
+
+// Reads `path` into the list, sorts it, makes it the current directory and shows it in
+// the window title and the path field. 0 when read; 1 when it cannot be opened (a null
+// path included), in which case nothing changes. The icons are left to DrawFileArea().
+int load_dir(const char* path);
+void clear_dir_list();
+void sort_dir();
+int compare_name(const dirlist_entry& a, const dirlist_entry& b);
+// load_dir(current_wd) followed by DrawFileArea().
+void refresh();
+// The lexical parent of current_wd; nothing is looked up on disk.
+std::string getparent();
+// The path of an item named `name` in directory `dir`: "/" and the name at the root,
+// otherwise dir, "/" and the name, with nothing normalised.
+std::string join_path(const std::string& dir, const std::string& name);
+// Room for the first 100 entries; called once by start-up.
+void allocate_dir_list();

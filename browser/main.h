@@ -1,0 +1,23 @@
+// Start-up and the main window's widgets, shared by the whole program.
+#pragma once
+
+#include <X11/Intrinsic.h>
+#include <sys/types.h>
+
+extern XtAppContext app;
+extern Widget top_level;    // the application shell, parent of every dialog and window
+extern Widget fm_scroll1;   // the scrolled window around the icon area
+extern Widget fm_textfield; // the path field
+extern Widget fm_container; // the icon area
+extern const char* home_dir; // HOME as the environment holds it; null when unset
+extern uid_t local_uid;
+extern gid_t local_gid;
+extern String fallback_resources[];
+
+// Keeps the icon area at least as large as the scrolled window that shows it.
+void ContainerResizeCB(Widget w, XtPointer client, XtPointer call);
+
+// Everything main() does before the event loop: reads HOME and the real ids, starts the
+// toolkit, builds the main window, lists and draws the home directory, loads the share
+// configuration and realises the window. Tests call it to run the program's own start-up.
+void fm_startup(int& argc, char** argv);

@@ -1,0 +1,52 @@
+#include "browser/openfile.h"
+
+#include "browser/filearea.h"
+#include "browser/getdir.h"
+#include "browser/main.h"
+#include "browser/menucallback.h"
+#include "browser/permission.h"
+#include "messages/errormsg.h"
+#include "support/childproc.h"
+#include "support/xmholders.h"
+
+#include <Xm/TextF.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+void open_path(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        // A component that may not be searched is a directory the user may not enter;
+        // every other failure (missing, not a directory, too long, a loop) is "doesn't exist".
+        NoCanDo(errno == EACCES ? 5 : 14);
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        if (IsReadable(st) && IsExecutable(st)) {
+            load_dir(path.c_str());
+            DrawFileArea();
+        } else {
+            NoCanDo(5);
+        }
+        return;
+    }
+    if (IsExecutable(st))
+        run_program(path);
+    else
+        NoCanDo((st.st_mode & 0111) ? 3 : 7);
+}
+
+void fm_openitem(Widget, XtPointer client, XtPointer) {
+    std::string path;
+    if (reinterpret_cast<intptr_t>(client) == open_from_path_field) {
+        XtText typed(XmTextFieldGetString(fm_textfield));
+        path = typed.str();
+    } else {
+        std::string name;
+        if (!selected_icon_name(name)) return;
+        if (name == ".") return;
+        path = name == ".." ? getparent() : join_path(current_wd, name);
+    }
+    open_path(path);
+}

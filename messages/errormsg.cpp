@@ -1,0 +1,74 @@
+#include "messages/errormsg.h"
+
+#include "browser/main.h"
+#include "messages/helpsys.h"
+#include "support/xmholders.h"
+
+#include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
+
+#include <cstdint>
+
+namespace {
+
+struct warning_text {
+    int code;
+    const char* message;
+};
+
+const warning_text warning_texts[] = {
+    {1, "You don't have permission to read that."},
+    {3, "You don't have permission to run that program."},
+    {4, "You don't have permission to delete that."},
+    {5, "You don't have permission to enter that directory."},
+    {6, "Can't find one of the specified files."},
+    {7, "That is not an executable file."},
+    {8, "Cannot move or copy that file:\nCan't read source file."},
+    {9, "Cannot move or copy that file:\nCan't write to destination file."},
+    {10, "Operation failed!"},
+    {11, "Cannot move that file:\nCan't remove the source file."},
+    {12, "SMB server is not running.\nStart SMB server before making changes."},
+    {13, "That's not a directory."},
+    {14, "That file or directory doesn't exist."},
+    {15, "You don't have permission to write in this directory."},
+    {16, "A file or directory with that name already exists."},
+    // Codes without a text of their own still say something that fits.
+    {17, "The find command could not be started."},
+};
+
+bool two_lines(int code) { return code == 8 || code == 9 || code == 11 || code == 12; }
+
+// A warning closed by the window manager goes for good, like one closed by OK.
+void destroy_on_close(Widget shell, XtPointer box, XtPointer) {
+    (void)shell;
+    XtDestroyWidget(static_cast<Widget>(box));
+}
+
+} // namespace
+
+const char* nocando_message(int code) {
+    for (const warning_text& w : warning_texts)
+        if (w.code == code) return w.message;
+    return "That can't be done.";
+}
+
+void NoCanDo(int code) {
+    const char* text = nocando_message(code);
+    XmStr message = two_lines(code) ? XmStr::lines(text) : XmStr::plain(text);
+    Arg args[3];
+    int n = 0;
+    XtSetArg(args[n], XmNmessageString, message.get()), ++n;
+    XtSetArg(args[n], XmNtitle, "quorvel: Can't do that"), ++n;
+    XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING), ++n;
+    Widget box = XmCreateWarningDialog(top_level, const_cast<char*>("nocando_warning"), args, n);
+    XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
+    XtAddCallback(box, XmNokCallback, CancelCB, nullptr);
+    XtAddCallback(box, XmNhelpCallback, HelpTopic,
+                  reinterpret_cast<XtPointer>(static_cast<intptr_t>(code)));
+    Widget shell = XtParent(box);
+    Atom delete_window = XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
+    XmAddWMProtocolCallback(shell, delete_window, destroy_on_close, box);
+    XtManageChild(box);
+}
+
+void CancelCB(Widget w, XtPointer, XtPointer) { XtDestroyWidget(w); }

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (or the directory given), installing packages first.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+shift || true
+"$root/scripts/deps.sh"
+cmake -S "$root" -B "$build" -DQUORVEL_WERROR=ON "$@" >/dev/null
+cmake --build "$build" -j"$(nproc)"

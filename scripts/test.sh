@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds quorvel and runs every test: unit, GUI and end-to-end, then the unit and GUI
+# tests again in a sanitizer build. Starts and stops its own Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+"$root/scripts/build.sh" "$root/build"
+"$root/scripts/build.sh" "$root/build-asan" -DQUORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+
+. "$root/scripts/xvfb.sh"
+start_xvfb
+trap stop_xvfb EXIT
+echo "Tests run on DISPLAY=$DISPLAY"
+
+status=0
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs" || status=1
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+echo "Sanitizer build: unit and GUI tests"
+ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -L 'unit|gui' || status=1
+exit $status

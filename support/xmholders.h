@@ -1,0 +1,55 @@
+// Small owners for toolkit-allocated values, so no return path leaks one.
+#pragma once
+
+#include <Xm/Xm.h>
+
+#include <string>
+
+// A compound string, freed with XmStringFree when the holder goes.
+class XmStr {
+  public:
+    explicit XmStr(XmString s) : s_(s) {}
+    // One line in the default character set (XmStringCreateSimple).
+    static XmStr simple(const std::string& text) {
+        return XmStr(XmStringCreateSimple(const_cast<char*>(text.c_str())));
+    }
+    // One segment in the default character set, "\n" taken literally (XmStringCreate).
+    static XmStr plain(const std::string& text) {
+        return XmStr(XmStringCreate(const_cast<char*>(text.c_str()),
+                                    const_cast<char*>(XmFONTLIST_DEFAULT_TAG)));
+    }
+    // Broken into lines at each "\n" (XmStringCreateLtoR).
+    static XmStr lines(const std::string& text) {
+        return XmStr(XmStringCreateLtoR(const_cast<char*>(text.c_str()),
+                                        const_cast<char*>(XmFONTLIST_DEFAULT_TAG)));
+    }
+    ~XmStr() {
+        if (s_) XmStringFree(s_);
+    }
+    XmStr(const XmStr&) = delete;
+    XmStr& operator=(const XmStr&) = delete;
+    operator XmString() const { return s_; }
+    XmString get() const { return s_; }
+
+  private:
+    XmString s_;
+};
+
+// Text handed out by the toolkit (XmTextFieldGetString and the like), freed with XtFree.
+class XtText {
+  public:
+    explicit XtText(char* p) : p_(p) {}
+    ~XtText() {
+        if (p_) XtFree(p_);
+    }
+    XtText(const XtText&) = delete;
+    XtText& operator=(const XtText&) = delete;
+    const char* get() const { return p_; }
+    std::string str() const { return p_ ? std::string(p_) : std::string(); }
+
+  private:
+    char* p_;
+};
+
+// The text of a compound string in the default character set, or empty.
+std::string xmstring_text(XmString s);
