@@ -16,7 +16,8 @@ echo "Tests run on DISPLAY=$DISPLAY"
 status=0
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs" || status=1
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# Full stacks on malloc, so leak suppressions can match the toolkit frames that allocated.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "Sanitizer build: unit and GUI tests"

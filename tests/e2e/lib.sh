@@ -1,0 +1,97 @@
+# Sourced by the end-to-end scripts: a private Xvfb, windows found by name, menus found by
+# their pop-up windows, and a world-readable copy of the binary for an unprivileged user.
+set -euo pipefail
+E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$E2E_ROOT/scripts/xvfb.sh"
+
+E2E_TMP=$(mktemp -d /tmp/quorvel-e2e-XXXXXX)
+chmod 755 "$E2E_TMP"
+E2E_PIDS=()
+
+e2e_cleanup() {
+    for p in "${E2E_PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
+    stop_xvfb
+    chmod -R u+rwx "$E2E_TMP" 2>/dev/null || true
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# wait_for_window REGEX [SECONDS]: prints the id of the first window whose name matches.
+wait_for_window() {
+    local regex=$1 limit=${2:-10} id
+    for _ in $(seq $((limit * 10))); do
+        id=$(xdotool search --onlyvisible --name "$regex" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# window_name ID
+window_name() { xdotool getwindowname "$1"; }
+
+# wait_for_title ID TEXT [SECONDS]: waits until the window's name is exactly TEXT.
+wait_for_title() {
+    local id=$1 want=$2 limit=${3:-10}
+    for _ in $(seq $((limit * 10))); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$want" ] && return 0
+        sleep 0.1
+    done
+    echo "title is '$(xdotool getwindowname "$id" 2>/dev/null)', wanted '$want'" >&2
+    return 1
+}
+
+# popup_geometry: "W H X Y" of the viewable unnamed pop-up (a menu pane), or nothing.
+popup_geometry() {
+    local id geo
+    for id in $(xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \(has no name\)/ {print $1}'); do
+        if xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+            geo=$(xwininfo -id "$id" | awk '/-geometry/ {print $2}')
+            case $geo in
+            *x*+*+*)
+                local w=${geo%%x*} rest=${geo#*x}
+                local h=${rest%%+*} pos=${rest#*+}
+                local x=${pos%%+*} y=${pos#*+}
+                [ "$w" -gt 10 ] && [ "$h" -gt 10 ] && { echo "$w $h $x $y"; return 0; }
+                ;;
+            esac
+        fi
+    done
+    return 0
+}
+
+# wait_for_exit PID [SECONDS]: waits for the process to end and prints its exit status.
+wait_for_exit() {
+    local pid=$1 limit=${2:-10}
+    for _ in $(seq $((limit * 10))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            local status=0
+            wait "$pid" || status=$?
+            echo "$status"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "still running"
+}
+
+# unique_colours ID WxH+X+Y: the number of distinct colours in that part of the window.
+unique_colours() {
+    import -window "$1" -crop "$2" +repage png:- 2>/dev/null | convert png:- -format %k info:
+}
+
+# unprivileged_copy: copies the binary where user 65534 can run it; prints its path.
+unprivileged_copy() {
+    local bin=$1
+    mkdir -p "$E2E_TMP/bin"
+    cp "$bin" "$E2E_TMP/bin/quorvel"
+    chmod 755 "$E2E_TMP/bin" "$E2E_TMP/bin/quorvel"
+    echo "$E2E_TMP/bin/quorvel"
+}
+
+as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
