@@ -64,6 +64,12 @@ void DrawFileArea() {
     if (!dir_xpm) make_pictures();
     if (dir_upone) XtSetSensitive(dir_upone, current_wd == "/" ? False : True);
 
+    // While the icons change, the icon area is unmapped: every gadget the container places
+    // would otherwise clear its rectangle and queue an exposure, and thousands of those cost
+    // more to handle than the drawing itself. Mapping it again exposes it once.
+    bool hide = XtIsRealized(fm_container);
+    if (hide) XtUnmapWidget(fm_container);
+
     remove_old_icons();
     file_icons.assign(static_cast<size_t>(fileptr), nullptr);
     old_fp = fileptr;
@@ -92,4 +98,5 @@ void DrawFileArea() {
 
     XmContainerRelayout(fm_container);
     ContainerResizeCB(nullptr, nullptr, nullptr);
+    if (hide) XtMapWidget(fm_container);
 }
