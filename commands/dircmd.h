@@ -3,6 +3,9 @@
 
 #include <X11/Intrinsic.h>
 
+#include <string>
+#include <sys/types.h>
+
 void dir_create_func();
 void dir_createCB(Widget w, XtPointer client, XtPointer call);
 void toggleCB(Widget w, XtPointer client, XtPointer call);
@@ -12,3 +15,22 @@ void chdir_goto();
 void chdir_goto_okCB(Widget w, XtPointer client, XtPointer call);
 void chdir_home();
 void chdir_up();
+
+// The permission bits a Create dialog starts with.
+constexpr mode_t dir_create_preset = 0755;
+
+// The mode after a permission toggle changed: a toggle now set adds its bit, one now unset
+// flips it (it was set, since toggle and mode agree). Only the bits of 0777 are touched.
+mode_t toggled_mode(mode_t mode, mode_t bit, bool set);
+
+// 0 when a subdirectory may be created in `dir`, else the warning code (15: not writable,
+// or its status cannot be read).
+int create_check(const std::string& dir);
+
+// Makes `dir` + "/" + `name` with `mode` (the file-creation mask still applies). 16 when
+// the name exists already, 0 otherwise, whether it was made or failed for another reason.
+int create_subdirectory(const std::string& dir, const std::string& name, mode_t mode);
+
+// 0 when `path`, taken exactly as typed, may be entered by Goto, else the warning code:
+// 14 nothing there (or its status is undetermined), 5 not readable, 13 not a directory.
+int goto_check(const std::string& path);

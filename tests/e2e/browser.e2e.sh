@@ -18,8 +18,7 @@ win=$(wait_for_window '^quorvel: ') || fail "no main window"
 wait_for_title "$win" "quorvel: $home" || fail "title"
 [ "$(unique_colours "$win" "$icon_area")" -gt 1 ] || fail "no icons drawn for a home with entries"
 xdotool mousemove --window "$win" 25 16 click 1
-sleep 0.5
-read -r w h x y <<<"$(popup_geometry)"
+read -r w h x y <<<"$(wait_for_popup)"
 [ -n "${h:-}" ] || fail "File menu did not open"
 xdotool mousemove $((x + w / 2)) $((y + h - 12)) click 1 # Exit is the last item
 [ "$(wait_for_exit "$pid")" = 0 ] || fail "Exit by mouse did not end with status 0"
@@ -45,9 +44,8 @@ share_opens() {
     HOME=$home "${who[@]}" & pid=$!; E2E_PIDS+=("$pid")
     win=$(wait_for_window '^quorvel: ') || fail "no main window for ${who[*]}"
     xdotool mousemove --window "$win" 155 16 click 1
-    sleep 0.5
     local geo
-    geo=$(popup_geometry)
+    geo=$(wait_for_popup 2)
     xdotool key Escape
     kill "$pid"; wait "$pid" 2>/dev/null || true
     [ -n "$geo" ]
@@ -60,8 +58,8 @@ fi
 echo "- an unprivileged user has no Share menu, and sees its home"
 nobody_bin=$(unprivileged_copy "$bin")
 if [ "$(id -u)" = 0 ]; then
-    share_opens as_nobody "$nobody_bin" && fail "Share menu for user 65534"
-    HOME=$home as_nobody "$nobody_bin" & pid=$!; E2E_PIDS+=("$pid")
+    share_opens "${AS_NOBODY[@]}" "$nobody_bin" && fail "Share menu for user 65534"
+    HOME=$home "${AS_NOBODY[@]}" "$nobody_bin" & pid=$!; E2E_PIDS+=("$pid")
     win=$(wait_for_window '^quorvel: ') || fail "no main window for user 65534"
     wait_for_title "$win" "quorvel: $home" || fail "title for user 65534"
     kill "$pid"; wait "$pid" 2>/dev/null || true

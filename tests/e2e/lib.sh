@@ -94,4 +94,17 @@ unprivileged_copy() {
     echo "$E2E_TMP/bin/quorvel"
 }
 
-as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+# Prefix of a command run as user 65534; an array, not a function, so that "$!" of a command
+# started in the background with it is the program's own pid (setpriv execs it).
+AS_NOBODY=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+
+# wait_for_popup [SECONDS]: waits for a menu pane to be mapped and prints its geometry.
+wait_for_popup() {
+    local limit=${1:-3} geo
+    for _ in $(seq $((limit * 10))); do
+        geo=$(popup_geometry)
+        [ -n "$geo" ] && { echo "$geo"; return 0; }
+        sleep 0.1
+    done
+    return 0
+}

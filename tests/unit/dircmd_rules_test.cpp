@@ -1,0 +1,235 @@
+// The display-free rules of the directory commands: the mode the permission toggles build,
+// the Create checks and mkdir outcome, and the order of the Goto checks.
+// gtest first: the header below brings in Xlib, whose macros (None, Bool) break gtest.
+#include <gtest/gtest.h>
+
+#include "commands/dircmd.h"
+
+#include "browser/permission.h"
+#include "tests/support/test_support.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Pretends to be another user for the program's own permission rule.
+class AsUser {
+  public:
+    AsUser(uid_t uid, gid_t gid) : uid_(your_uid), gid_(your_gid) {
+        your_uid = uid;
+        your_gid = gid;
+    }
+    ~AsUser() {
+        your_uid = uid_;
+        your_gid = gid_;
+    }
+
+  private:
+    uid_t uid_;
+    gid_t gid_;
+};
+
+constexpr uid_t stranger = 54321;
+constexpr gid_t stranger_group = 54321;
+
+class UmaskGuard {
+  public:
+    explicit UmaskGuard(mode_t m) : old_(umask(m)) {}
+    ~UmaskGuard() { umask(old_); }
+
+  private:
+    mode_t old_;
+};
+
+mode_t mode_of(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return 07777 + 1;
+    return st.st_mode & 07777;
+}
+
+} // namespace
+
+TEST(ToggledMode, SequencesOfToggleChanges) {
+    struct step {
+        mode_t bit;
+        bool set;
+    };
+    struct toggle_case {
+        const char* what;
+        std::vector<step> steps;
+        mode_t expected;
+    };
+    const toggle_case cases[] = {
+        {"no change keeps the preset", {}, 0755},
+        {"group write on", {{020, true}}, 0775},
+        {"others read and execute off", {{04, false}, {01, false}}, 0750},
+        {"user write off then on again", {{0200, false}, {0200, true}}, 0755},
+        {"setting a bit that is set changes nothing", {{0400, true}}, 0755},
+        {"everything off",
+         {{0400, false},
+          {0200, false},
+          {0100, false},
+          {040, false},
+          {010, false},
+          {04, false},
+          {01, false}},
+         0},
+        {"everything on", {{020, true}, {02, true}}, 0777},
+        {"bits beyond the permissions are never touched", {{04000 | 020, true}}, 0775},
+    };
+    for (const toggle_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mode_t mode = dir_create_preset;
+        for (const step& s : c.steps)
+            mode = toggled_mode(mode, s.bit, s.set);
+        EXPECT_EQ(mode, c.expected);
+    }
+}
+
+TEST(CreateCheck, WritabilityOfTheCurrentDirectory) {
+    TempDir d;
+    mkdir((d / "open").c_str(), 0777);
+    chmod((d / "open").c_str(), 0777);
+    mkdir((d / "shut").c_str(), 0555);
+    struct check_case {
+        const char* what;
+        std::string dir;
+        uid_t uid;
+        int expected;
+    };
+    const check_case cases[] = {
+        {"world-writable directory", d / "open", stranger, 0},
+        {"0555 of another user", d / "shut", stranger, 15},
+        {"user id 0 passes a 0555 directory", d / "shut", 0, 0},
+        {"a directory that has vanished", d / "gone", 0, 15},
+        {"an empty path", "", 0, 15},
+    };
+    for (const check_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AsUser as(c.uid, c.uid ? stranger_group : 0);
+        EXPECT_EQ(create_check(c.dir), c.expected);
+    }
+}
+
+TEST(CreateSubdirectory, ExistingNamesAre16AndOtherFailuresAreSilent) {
+    TempDir d;
+    UmaskGuard mask(022);
+    mkdir((d / "there").c_str(), 0755);
+    write_file(d / "file", "x");
+    symlink("nowhere", (d / "dangling").c_str());
+    const std::pair<const char*, int> cases[] = {
+        {"there", 16},   {"file", 16},     {"", 16},         {".", 16},
+        {"..", 16},      {"dangling", 16}, {"missing/x", 0}, {"file/x", 0},
+        {"there/in", 0}, {" pad ", 0},     {"-x", 0},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(create_subdirectory(d.path(), name, 0755), expected);
+    }
+    EXPECT_EQ(mode_of(d / "there/in"), 0755u);
+    EXPECT_EQ(mode_of(d / " pad "), 0755u) << "blanks are part of the name";
+    EXPECT_EQ(mode_of(d / "-x"), 0755u);
+    EXPECT_FALSE(path_exists(d / "missing"));
+    EXPECT_FALSE(path_exists(d / "dangling/x"));
+}
+
+TEST(CreateSubdirectory, ModeIsHandedToMkdirAndTheMaskStillApplies) {
+    TempDir d;
+    const struct {
+        const char* name;
+        mode_t mode;
+        mode_t mask;
+        mode_t expected;
+    } cases[] = {
+        {"preset", 0755, 022, 0755},
+        {"group-write-masked", 0775, 022, 0755},
+        {"group-write-kept", 0775, 002, 0775},
+        {"narrow", 0710, 022, 0710},
+        {"nothing", 0, 022, 0},
+        {"everything", 0777, 0, 0777},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UmaskGuard mask(c.mask);
+        ASSERT_EQ(create_subdirectory(d.path(), c.name, c.mode), 0);
+        EXPECT_EQ(mode_of(d / c.name), c.expected);
+    }
+}
+
+TEST(CreateSubdirectory, RootIsJoinedWithADoubleSlash) {
+    // "/" + "/" + name is the root's own name for the entry: an existing one is refused.
+    EXPECT_EQ(create_subdirectory("/", "tmp", 0755), 16);
+}
+
+TEST(GotoCheck, ChecksInOrder) {
+    TempDir d;
+    mkdir((d / "dir").c_str(), 0755);
+    write_file(d / "file", "x", 0644);
+    write_file(d / "secret", "x", 0600);
+    mkdir((d / "private").c_str(), 0700);
+    mkdir((d / "listable").c_str(), 0744);
+    symlink("dir", (d / "to-dir").c_str());
+    symlink("file", (d / "to-file").c_str());
+    symlink("nowhere", (d / "dangling").c_str());
+    symlink("loop", (d / "loop").c_str());
+    struct goto_case {
+        const char* what;
+        std::string path;
+        uid_t uid;
+        int expected;
+    };
+    const goto_case cases[] = {
+        {"a directory", d / "dir", stranger, 0},
+        {"a directory with a trailing slash", d / "dir/", stranger, 0},
+        {"a link to a directory", d / "to-dir", stranger, 0},
+        {"read permission alone suffices", d / "listable", stranger, 0},
+        {"empty text", "", stranger, 14},
+        {"nothing by that name", d / "missing", stranger, 14},
+        {"a dangling link", d / "dangling", stranger, 14},
+        {"a part of the path is a file", d / "file/x", stranger, 14},
+        {"a loop of links", d / "loop", stranger, 14},
+        {"an unreadable directory", d / "private", stranger, 5},
+        {"an unreadable file: readability before kind", d / "secret", stranger, 5},
+        {"a readable file", d / "file", stranger, 13},
+        {"a link to a readable file", d / "to-file", stranger, 13},
+        {"user id 0 reads anything", d / "private", 0, 0},
+        {"user id 0 still needs a directory", d / "secret", 0, 13},
+        {"user id 0 still needs something there", d / "missing", 0, 14},
+    };
+    for (const goto_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AsUser as(c.uid, c.uid ? stranger_group : 0);
+        EXPECT_EQ(goto_check(c.path), c.expected);
+    }
+}
+
+TEST(GotoCheck, UnsearchableDirectoryOnTheWayIs5) {
+    TempDir d;
+    mkdir((d / "locked").c_str(), 0755);
+    mkdir((d / "locked/inner").c_str(), 0755);
+    chmod((d / "locked").c_str(), 0);
+    const std::string target = d / "locked/inner";
+    if (geteuid() != 0) {
+        AsUser as(getuid(), getgid());
+        EXPECT_EQ(goto_check(target), 5);
+        return;
+    }
+    // User id 0 searches anything: the kernel's refusal is only seen by another user.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        your_uid = 65534;
+        your_gid = 65534;
+        _exit(goto_check(target));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+}
