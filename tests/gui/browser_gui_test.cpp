@@ -180,6 +180,21 @@ TEST(IconArea, AwkwardNamesDraw) {
     EXPECT_NE(icon_named("new\nline"), nullptr);
     EXPECT_NE(icon_named(std::string(255, 'L')), nullptr);
     EXPECT_NE(icon_named("-x"), nullptr);
+
+    // A current directory of over 300 characters: loaded, titled and drawn whole.
+    std::string deep = d.path();
+    while (deep.size() < 320) {
+        deep += "/" + std::string(70, 'q');
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    mkdir((deep + "/inner dir").c_str(), 0755);
+    show_dir(deep);
+    EXPECT_EQ(main_title(), "quorvel: " + deep);
+    EXPECT_EQ(field_text(), deep);
+    std::vector<std::string> expected = {".", "..", "inner dir"};
+    EXPECT_EQ(icon_names(), expected);
+    select_icon("inner dir");
+    EXPECT_EQ(field_text(), deep + "/inner dir");
 }
 
 TEST(MenuBar, TreeNamesLabelsAndOrder) {
