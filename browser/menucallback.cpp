@@ -18,9 +18,11 @@ bool selected_icon_name(std::string& name) {
     int count = 0;
     XtVaGetValues(fm_container, XmNselectedObjects, &selected, XmNselectedObjectCount, &count,
                   nullptr);
-    if (count == 0 || !selected) return false;
-    name = XtName(selected[0]);
-    return true;
+    // The container hands out a fresh copy of its selection list on every read.
+    bool have = count > 0 && selected;
+    if (have) name = XtName(selected[0]);
+    XtFree(reinterpret_cast<char*>(selected));
+    return have;
 }
 
 void MenuCallback(Widget, XtPointer client, XtPointer) {

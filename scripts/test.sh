@@ -14,7 +14,9 @@ trap stop_xvfb EXIT
 echo "Tests run on DISPLAY=$DISPLAY"
 
 status=0
-ctest --test-dir "$root/build" --output-on-failure -j"$jobs" || status=1
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE e2e || status=1
+# The end-to-end tests time real windows: one at a time, so load cannot starve them.
+ctest --test-dir "$root/build" --output-on-failure -L e2e || status=1
 
 # Full stacks on malloc, so leak suppressions can match the toolkit frames that allocated.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0
