@@ -1,23 +1,25 @@
-# Sourced: start_xvfb starts a private Xvfb on a free display and exports DISPLAY;
-# stop_xvfb ends it. Used by the run and test scripts and by the end-to-end tests.
+# Sourced: start_xvfb starts a private Xvfb on a display number the server picks itself
+# (so two scripts starting at once never share one) and exports DISPLAY; stop_xvfb ends it.
+# Used by the run and test scripts and by the end-to-end tests.
 
 start_xvfb() {
-    local n=${1:-90}
-    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    local numfile
+    numfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
     XVFB_PID=$!
-    export DISPLAY=":$n"
     local tries=0
-    until xdpyinfo >/dev/null 2>&1; do
+    until [ -s "$numfile" ]; do
         tries=$((tries + 1))
-        if [ $tries -gt 100 ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
-            # Lost a race for that number: try the next one.
-            wait "$XVFB_PID" 2>/dev/null || true
-            start_xvfb $((n + 1))
-            return
+        if [ $tries -gt 200 ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+            rm -f "$numfile"
+            echo "Xvfb did not start" >&2
+            return 1
         fi
         sleep 0.05
     done
+    export DISPLAY=":$(head -n1 "$numfile")"
+    rm -f "$numfile"
+    until xdpyinfo >/dev/null 2>&1; do sleep 0.05; done
 }
 
 stop_xvfb() {
