@@ -1,0 +1,430 @@
+// Selecting and opening items: the path field follows the selection; a double-click or
+// Enter in the path field enters a directory, starts a program or shows the warning that
+// names the reason.
+#include "tests/gui/harness.h" // first: see there
+
+#include "browser/getdir.h"
+#include "browser/openfile.h"
+#include "browser/permission.h"
+#include "tests/support/test_support.h"
+
+#include <X11/IntrinsicP.h>
+#include <Xm/Container.h>
+#include <Xm/MessageB.h>
+#include <Xm/TextF.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Runs `action` inside the toolkit's event dispatch, as the callbacks of a real click or
+// key run: what they destroy goes once the dispatch is done, not under the running code.
+void run_in_dispatch(const std::function<void()>& action) {
+    static const std::function<void()>* pending = nullptr;
+    Display* dpy = XtDisplay(top_level);
+    static Atom marker = XInternAtom(dpy, "QUORVEL_TEST_DISPATCH", False);
+    auto handler = [](Widget, XtPointer, XEvent* ev, Boolean*) {
+        if (ev->type == ClientMessage && ev->xclient.message_type == marker && pending) {
+            const std::function<void()>* run = pending;
+            pending = nullptr;
+            (*run)();
+        }
+    };
+    XtAddEventHandler(top_level, NoEventMask, True, handler, nullptr);
+    pending = &action;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = XtWindow(top_level);
+    ev.xclient.message_type = marker;
+    ev.xclient.format = 32;
+    XSendEvent(dpy, XtWindow(top_level), False, NoEventMask, &ev);
+    pump();
+    XtRemoveEventHandler(top_level, NoEventMask, True, handler, nullptr);
+    EXPECT_EQ(pending, nullptr) << "the dispatched action did not run";
+    pending = nullptr;
+}
+
+// A double-click on the selected icon: the container's default action.
+void double_click_selected() {
+    run_in_dispatch([] {
+        XmContainerSelectCallbackStruct cbs{};
+        cbs.reason = XmCR_DEFAULT_ACTION;
+        XtCallCallbacks(fm_container, XmNdefaultActionCallback, &cbs);
+    });
+    pump();
+}
+
+// Types `text` into the path field and presses Enter.
+void enter_in_path_field(const std::string& text) {
+    XmTextFieldSetString(fm_textfield, const_cast<char*>(text.c_str()));
+    run_in_dispatch([] {
+        XmAnyCallbackStruct cbs{XmCR_ACTIVATE, nullptr};
+        XtCallCallbacks(fm_textfield, XmNactivateCallback, &cbs);
+    });
+    pump();
+}
+
+// The messages of the warnings standing now, oldest first.
+std::vector<std::string> warnings() {
+    std::vector<std::string> out;
+    for (Widget shell : popups("nocando_warning_popup"))
+        if (Widget box = named(shell, "nocando_warning")) out.push_back(message_text(box));
+    return out;
+}
+
+// The warnings that `action` added.
+std::vector<std::string> new_warnings(const std::function<void()>& action) {
+    size_t before = warnings().size();
+    action();
+    std::vector<std::string> all = warnings();
+    return std::vector<std::string>(all.begin() + static_cast<long>(std::min(before, all.size())),
+                                    all.end());
+}
+
+const std::string missing = "That file or directory doesn't exist.";
+const std::string may_not_enter = "You don't have permission to enter that directory.";
+const std::string may_not_run = "You don't have permission to run that program.";
+const std::string not_executable = "That is not an executable file.";
+
+// The program's idea of who the user is, put back when the holder goes.
+class AsUser {
+  public:
+    AsUser(uid_t uid, gid_t gid) : uid_(your_uid), gid_(your_gid) {
+        your_uid = uid;
+        your_gid = gid;
+    }
+    ~AsUser() {
+        your_uid = uid_;
+        your_gid = gid_;
+    }
+    AsUser(const AsUser&) = delete;
+    AsUser& operator=(const AsUser&) = delete;
+
+  private:
+    uid_t uid_, gid_;
+};
+
+bool wait_for_file(const std::string& path, int seconds = 5) {
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (path_exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A script that writes the name it was started under ($0) into `marker`.
+void write_marker_script(const std::string& path, const std::string& marker) {
+    write_file(path, "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker + "'\n", 0755);
+}
+
+int zombie_children() {
+    int zombies = 0;
+    DIR* proc = opendir("/proc");
+    while (struct dirent* e = readdir(proc)) {
+        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int ppid = 0;
+        if (sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && state == 'Z' &&
+            ppid == getpid())
+            ++zombies;
+    }
+    closedir(proc);
+    return zombies;
+}
+
+std::string working_directory() {
+    std::vector<char> buf(PATH_MAX + 1);
+    return getcwd(buf.data(), buf.size()) ? std::string(buf.data()) : std::string();
+}
+
+} // namespace
+
+TEST(Selection, PathFieldShowsTheSelectedItem) {
+    TempDir d;
+    mkdir((d / "sub").c_str(), 0755);
+    write_file(d / "file with blanks", "");
+    write_file(d / "-dash", "");
+    std::string parent = d.path().substr(0, d.path().rfind('/'));
+    if (parent.empty()) parent = "/";
+    struct selection_case {
+        std::string dir, name, field;
+    };
+    const selection_case cases[] = {
+        {d.path(), "sub", d / "sub"},
+        {d.path(), "file with blanks", d / "file with blanks"},
+        {d.path(), "-dash", d / "-dash"},
+        {d.path(), ".", d.path()},
+        {d.path(), "..", parent},
+        {d.path(), "", d.path()},
+        {"/", "tmp", "/tmp"},
+        {"/", ".", "/"},
+        {"/tmp/", "..", "/tmp"}, // nothing normalised: the parent of "/tmp/" cuts at its last "/"
+    };
+    for (const selection_case& c : cases) {
+        SCOPED_TRACE(c.dir + " | " + c.name);
+        show_dir(c.dir);
+        // A field left as it was would show.
+        XmTextFieldSetString(fm_textfield, const_cast<char*>("stale"));
+        select_icon(c.name);
+        EXPECT_EQ(field_text(), c.field);
+    }
+    EXPECT_TRUE(warnings().empty()) << "selecting looks nothing up and warns about nothing";
+}
+
+TEST(DoubleClick, EntersDirectoriesAndTheParent) {
+    const std::string home = fixture_home();
+    show_dir(home);
+    select_icon("alpha");
+    double_click_selected();
+    EXPECT_EQ(main_title(), "quorvel: " + home + "/alpha");
+    EXPECT_EQ(field_text(), home + "/alpha");
+    EXPECT_EQ(icon_names(), (std::vector<std::string>{".", ".."}));
+
+    // "." does nothing at all.
+    select_icon(".");
+    EXPECT_EQ(new_warnings(double_click_selected), std::vector<std::string>{});
+    EXPECT_EQ(current_wd, home + "/alpha");
+    EXPECT_EQ(main_title(), "quorvel: " + home + "/alpha");
+    EXPECT_EQ(icon_names(), (std::vector<std::string>{".", ".."}));
+
+    // ".." goes to the lexical parent.
+    select_icon("..");
+    double_click_selected();
+    EXPECT_EQ(main_title(), "quorvel: " + home);
+    EXPECT_EQ(field_text(), home);
+    EXPECT_EQ(icon_names(),
+              (std::vector<std::string>{".", "..", "alpha", "beta", "link", "run.sh", "zeta.txt"}));
+
+    // A link to a directory is entered under its own path.
+    select_icon("link");
+    double_click_selected();
+    EXPECT_EQ(current_wd, home + "/link");
+    EXPECT_EQ(main_title(), "quorvel: " + home + "/link");
+
+    // With nothing selected a default action opens nothing.
+    show_dir(home);
+    select_icon("");
+    EXPECT_EQ(new_warnings(double_click_selected), std::vector<std::string>{});
+    EXPECT_EQ(current_wd, home);
+}
+
+TEST(DoubleClick, StartsAnExecutableInTheBackground) {
+    TempDir d;
+    std::string marker = d / "marker";
+    write_marker_script(d / "my \"prog\" $(x).sh", marker);
+    // Slow, so a start that waited for the program would show in the time taken.
+    write_file(d / "slow.sh", "#!/bin/sh\nsleep 2\ntouch '" + d / "slow-done" + "'\n", 0755);
+    show_dir(d.path());
+
+    select_icon("my \"prog\" $(x).sh");
+    EXPECT_EQ(new_warnings(double_click_selected), std::vector<std::string>{});
+    ASSERT_TRUE(wait_for_file(marker)) << "the program did not run";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(read_file(marker), d / "my \"prog\" $(x).sh") << "started under its own path";
+    EXPECT_EQ(current_wd, d.path()) << "starting a program reloads nothing";
+
+    select_icon("slow.sh");
+    auto start = std::chrono::steady_clock::now();
+    double_click_selected();
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(1500)) << "the start waited for the program";
+    EXPECT_FALSE(path_exists(d / "slow-done"));
+    ASSERT_TRUE(wait_for_file(d / "slow-done", 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(zombie_children(), 0);
+}
+
+TEST(PathField, MissingOrUnreachablePathsWarnThatTheyDoNotExist) {
+    TempDir d;
+    write_file(d / "file", "");
+    symlink("nowhere", (d / "dangling").c_str());
+    symlink("loop-b", (d / "loop-a").c_str());
+    symlink("loop-a", (d / "loop-b").c_str());
+    const std::string paths[] = {
+        "",                        // an empty field
+        d / "no-such-item",        // ENOENT
+        d / "dangling",            // a link whose target is missing
+        d / "file/below-a-file",   // ENOTDIR
+        d / std::string(300, 'n'), // ENAMETOOLONG
+        d / "loop-a",              // ELOOP
+        " " + d.path(),            // taken exactly as typed: no trimming
+    };
+    show_dir(fixture_home());
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(new_warnings([&] { enter_in_path_field(path); }),
+                  std::vector<std::string>{missing});
+        EXPECT_EQ(current_wd, fixture_home()) << "nothing else happens";
+    }
+    std::vector<Widget> shells = popups("nocando_warning_popup");
+    ASSERT_FALSE(shells.empty());
+    EXPECT_EQ(shell_title(shells.back()), "quorvel: Can't do that");
+    Widget box = named(shells.back(), "nocando_warning");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(XtIsManaged(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON)));
+    EXPECT_TRUE(XtIsManaged(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON)));
+    EXPECT_TRUE(XtIsManaged(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON)));
+}
+
+TEST(PathField, RefusalsForAnOrdinaryUser) {
+    // Owners are set by chown where the tests run as root, so the program's user (4242)
+    // owns some items and another user (4343) the others. Without root the items keep
+    // the real owner and the program's user is chosen to own them or not.
+    const bool root = geteuid() == 0;
+    struct refusal_case {
+        const char* name;
+        bool directory;
+        mode_t mode;
+        bool owned_by_user;
+        std::string warning; // empty: opened without a warning
+    };
+    const refusal_case cases[] = {
+        {"dir-0644", true, 0644, true, may_not_enter}, // readable, not searchable
+        {"dir-0311", true, 0311, true, may_not_enter}, // searchable, not readable
+        {"dir-0700-other", true, 0700, false, may_not_enter},
+        {"dir-0755", true, 0755, true, ""},
+        {"file-0644", false, 0644, true, not_executable},
+        {"file-0700-other", false, 0700, false, may_not_run},
+        {"file-0100", false, 0100, true, may_not_run}, // executable but unreadable
+        {"file-0070-other", false, 0070, false, may_not_run},
+    };
+    TempDir d;
+    for (const refusal_case& c : cases) {
+        std::string path = d / c.name;
+        if (c.directory)
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        else
+            write_file(path, "#!/bin/sh\ntouch '" + path + ".ran'\n");
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        if (root) {
+            uid_t owner = c.owned_by_user ? 4242 : 4343;
+            ASSERT_EQ(lchown(path.c_str(), owner, owner), 0);
+        }
+    }
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show_dir(fixture_home());
+        std::string path = d / c.name;
+        std::vector<std::string> added;
+        {
+            // Without root every item is the real user's: be someone else for the others.
+            bool same = root || c.owned_by_user;
+            AsUser as(root ? 4242 : getuid() + (same ? 0 : 1),
+                      root ? 4242 : getgid() + (same ? 0 : 1));
+            added = new_warnings([&] { enter_in_path_field(path); });
+        }
+        if (c.warning.empty()) {
+            EXPECT_TRUE(added.empty());
+            if (c.directory) {
+                EXPECT_EQ(current_wd, path);
+            }
+        } else {
+            EXPECT_EQ(added, std::vector<std::string>{c.warning});
+            EXPECT_EQ(current_wd, fixture_home());
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (const refusal_case& c : cases)
+        EXPECT_FALSE(path_exists(d / c.name + ".ran")) << c.name << " was started";
+}
+
+TEST(PathField, RootEntersEveryDirectoryAndStartsEveryOtherItem) {
+    TempDir d;
+    mkdir((d / "locked").c_str(), 0000);
+    write_file(d / "plain.txt", "just text\n", 0644);
+    std::string marker = d / "ran";
+    write_marker_script(d / "other-0700.sh", marker);
+    chmod((d / "other-0700.sh").c_str(), 0700);
+    if (geteuid() == 0) {
+        ASSERT_EQ(lchown((d / "other-0700.sh").c_str(), 4343, 4343), 0);
+    }
+
+    AsUser as(0, 0);
+    show_dir(fixture_home());
+    EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / "plain.txt"); }),
+              std::vector<std::string>{})
+        << "a plain text file is started for root (and fails quietly)";
+    EXPECT_EQ(current_wd, fixture_home());
+    EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / "other-0700.sh"); }),
+              std::vector<std::string>{});
+    EXPECT_TRUE(wait_for_file(marker));
+
+    EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / "locked"); }), std::vector<std::string>{});
+    if (geteuid() == 0) {
+        EXPECT_EQ(current_wd, d / "locked");
+    } else {
+        // The program lets root in, the system does not: the old list stays, unannounced.
+        EXPECT_EQ(current_wd, fixture_home());
+    }
+}
+
+TEST(PathField, EntersWhatIsTypedExactly) {
+    const std::string home = fixture_home();
+    show_dir(home);
+    // The path of a selected item, as the field then shows it, opens that item.
+    select_icon("beta");
+    enter_in_path_field(field_text());
+    EXPECT_EQ(main_title(), "quorvel: " + home + "/beta");
+    EXPECT_EQ(field_text(), home + "/beta");
+
+    enter_in_path_field(home + "/link");
+    EXPECT_EQ(current_wd, home + "/link");
+    EXPECT_EQ(icon_names(), (std::vector<std::string>{".", ".."}));
+
+    // A relative path is taken against the working directory and stays relative.
+    TempDir d;
+    mkdir((d / "inner").c_str(), 0755);
+    write_file(d / "f", "");
+    std::string saved = working_directory();
+    ASSERT_EQ(chdir(d.path().c_str()), 0);
+    enter_in_path_field(".");
+    EXPECT_EQ(main_title(), "quorvel: .");
+    EXPECT_EQ(field_text(), ".");
+    EXPECT_EQ(icon_names(), (std::vector<std::string>{".", "..", "inner", "f"}));
+    enter_in_path_field("inner");
+    EXPECT_EQ(main_title(), "quorvel: inner");
+
+    // A program whose path begins with "-" still runs as that path.
+    write_marker_script(d / "-x.sh", d / "dash-ran");
+    EXPECT_EQ(new_warnings([&] { enter_in_path_field("-x.sh"); }), std::vector<std::string>{});
+    EXPECT_TRUE(wait_for_file(d / "dash-ran"));
+    ASSERT_EQ(chdir(saved.c_str()), 0);
+}
+
+TEST(PathField, HelpOfAnOpeningWarningExplainsIt) {
+    show_dir(fixture_home());
+    TempDir d;
+    write_file(d / "notes", "", 0644);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(lchown((d / "notes").c_str(), 4242, 4242), 0);
+    }
+    AsUser as(root ? 4242 : getuid(), root ? 4242 : getgid());
+    ASSERT_EQ(new_warnings([&] { enter_in_path_field(d / "notes"); }),
+              std::vector<std::string>{not_executable});
+    Widget box = named(popups("nocando_warning_popup").back(), "nocando_warning");
+    ASSERT_NE(box, nullptr);
+    size_t before = popups("help_shell").size();
+    run_in_dispatch([box] {
+        XmAnyCallbackStruct cbs{XmCR_ACTIVATE, nullptr};
+        XtCallCallbacks(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON), XmNactivateCallback, &cbs);
+    });
+    std::vector<Widget> help = popups("help_shell");
+    ASSERT_EQ(help.size(), before + 1);
+    EXPECT_EQ(text_value(named(help.back(), "help_form.ghelpSW.ghelp"))
+                  .rfind("The file selected is not runnable.", 0),
+              0u);
+}
