@@ -1,4 +1,183 @@
 #include "commands/getinfo.h"
 
-void display_info(const char*) {}
-void InfoDone(Widget, XtPointer, XtPointer) {}
+#include "browser/filearea.h"
+#include "browser/main.h"
+#include "browser/permission.h"
+#include "commands/resourcelist.h"
+#include "icons/infobig_xpm.h"
+#include "messages/errormsg.h"
+#include "messages/helpsys.h"
+#include "support/xmholders.h"
+
+#include <X11/Shell.h>
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ToggleB.h>
+
+#include <cstdint>
+#include <cstdio>
+
+Pixmap infopix = 0;
+
+std::string info_name_text(const std::string& path, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return path + "\n[Directory]";
+    return path + "\nSize: " + std::to_string(static_cast<long long>(st.st_size)) + " bytes";
+}
+
+std::string info_owner_text(const struct stat& st, const struct passwd* pw) {
+    std::string uid = std::to_string(static_cast<unsigned long>(st.st_uid));
+    std::string gid = std::to_string(static_cast<unsigned long>(st.st_gid));
+    if (!pw) return "Owner's UID " + uid + " - Unknown UID!\nOwner's Group ID: " + gid;
+    std::string full_name = pw->pw_gecos ? pw->pw_gecos : "";
+    std::string login = pw->pw_name ? pw->pw_name : "";
+    return "Owner: " + full_name + " (" + login + ")\nOwner's UID: " + uid +
+           "\nOwner's Group ID: " + gid;
+}
+
+std::string info_permissions_text(mode_t mode) {
+    char octal[16];
+    std::snprintf(octal, sizeof octal, "%o", static_cast<unsigned>(mode & 0177777));
+    return std::string("Permissions: ") + octal + "d";
+}
+
+namespace {
+
+// One row of the window: a label naming the class and its read, write and execute toggles.
+struct permission_row {
+    const char* rc_name;
+    const char* label;
+    mode_t read, write, execute;
+};
+
+Widget make_toggle(Widget rc, const char* name, const char* text, bool on) {
+    XmStr label = XmStr::simple(text);
+    ResourceList r;
+    r.add(XmNlabelString, label.get()).add(XmNset, on ? XmSET : XmUNSET);
+    return XmCreateToggleButton(rc, const_cast<char*>(name), r.data(), r.size());
+}
+
+// Made unmanaged and managed once its label and toggles stand, so it lays out once.
+Widget make_row(Widget form, const permission_row& row, Widget left, bool right_to_form, Widget top,
+                mode_t mode) {
+    ResourceList r;
+    r.add(XmNorientation, XmVERTICAL).attach_widget(XmNtopAttachment, XmNtopWidget, top);
+    if (left)
+        r.attach_widget(XmNleftAttachment, XmNleftWidget, left);
+    else
+        r.attach_form(XmNleftAttachment);
+    if (right_to_form) r.attach_form(XmNrightAttachment);
+    Widget rc = XmCreateRowColumn(form, const_cast<char*>(row.rc_name), r.data(), r.size());
+    Widget children[4] = {
+        XmCreateLabel(rc, const_cast<char*>(row.label), nullptr, 0),
+        make_toggle(rc, "read", "Read", mode & row.read),
+        make_toggle(rc, "write", "Write", mode & row.write),
+        make_toggle(rc, "execute", "Execute", mode & row.execute),
+    };
+    XtManageChild(rc);
+    XtManageChildren(children, 4);
+    return rc;
+}
+
+Widget make_label(const char* name, Widget form, ResourceList& r) {
+    return XtCreateManagedWidget(name, xmLabelWidgetClass, form, r.data(), r.size());
+}
+
+} // namespace
+
+void display_info(const char* path) {
+    struct stat st;
+    if (!path || stat(path, &st) != 0) {
+        NoCanDo(14);
+        return;
+    }
+    const struct passwd* pw = getpwuid(st.st_uid);
+    XmStr name_text = XmStr::lines(info_name_text(path, st));
+    XmStr owner_text = XmStr::lines(info_owner_text(st, pw));
+    XmStr flags_text = XmStr::simple(info_permissions_text(st.st_mode));
+    XmStr ok_text = XmStr::simple("OK");
+    XmStr help_text = XmStr::simple("Help");
+
+    ResourceList shell_r;
+    shell_r.add(XmNtitle, "Information").add(XmNwidth, 300);
+    Widget shell = XtCreatePopupShell("info_popup", vendorShellWidgetClass, top_level,
+                                      shell_r.data(), shell_r.size());
+    Widget form = XtCreateManagedWidget("info_form", xmFormWidgetClass, shell, nullptr, 0);
+
+    if (!infopix) infopix = xpm_to_pixmap(infobig_xpm);
+    ResourceList pix_r;
+    pix_r.add(XmNlabelType, XmPIXMAP)
+        .add(XmNlabelPixmap, infopix)
+        .add(XmNlabelInsensitivePixmap, infopix)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNtopAttachment);
+    Widget pix = make_label("info_pix_w", form, pix_r);
+
+    ResourceList name_r;
+    name_r.add(XmNlabelString, name_text.get())
+        .attach_widget(XmNleftAttachment, XmNleftWidget, pix)
+        .attach_form(XmNrightAttachment)
+        .attach_form(XmNtopAttachment)
+        .add(XmNheight, 30);
+    Widget name_w = make_label("name_w", form, name_r);
+
+    ResourceList owner_r;
+    owner_r.add(XmNlabelString, owner_text.get())
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNrightAttachment)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, name_w);
+    Widget owner_w = make_label("owner_w", form, owner_r);
+
+    ResourceList flags_r;
+    flags_r.add(XmNlabelString, flags_text.get())
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNrightAttachment)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, owner_w);
+    Widget flags_w = make_label("flags_w", form, flags_r);
+
+    static const permission_row rows[3] = {
+        {"info_rc1", "User", S_IRUSR, S_IWUSR, S_IXUSR},
+        {"info_rc2", "Group", S_IRGRP, S_IWGRP, S_IXGRP},
+        {"info_rc3", "Others", S_IROTH, S_IWOTH, S_IXOTH},
+    };
+    Widget uperms = make_row(form, rows[0], nullptr, false, flags_w, st.st_mode);
+    Widget gperms = make_row(form, rows[1], uperms, false, flags_w, st.st_mode);
+    Widget aperms = make_row(form, rows[2], gperms, true, flags_w, st.st_mode);
+
+    // Only the owner (and user id 0) sees the rows as live; the toggles never write anyway.
+    if (your_uid != 0 && your_uid != st.st_uid) {
+        XtSetSensitive(uperms, False);
+        XtSetSensitive(gperms, False);
+        XtSetSensitive(aperms, False);
+    }
+
+    ResourceList ok_r;
+    ok_r.add(XmNlabelType, XmSTRING)
+        .add(XmNlabelString, ok_text.get())
+        .attach_form(XmNleftAttachment)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, uperms)
+        .attach_form(XmNbottomAttachment)
+        .add(XmNwidth, 137);
+    Widget ok =
+        XtCreateManagedWidget("size_w", xmPushButtonWidgetClass, form, ok_r.data(), ok_r.size());
+    XtAddCallback(ok, XmNactivateCallback, InfoDone, shell);
+
+    ResourceList help_r;
+    help_r.add(XmNlabelType, XmSTRING)
+        .add(XmNlabelString, help_text.get())
+        .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
+        .attach_form(XmNrightAttachment)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, aperms)
+        .attach_form(XmNbottomAttachment);
+    Widget help = XtCreateManagedWidget("size_w", xmPushButtonWidgetClass, form, help_r.data(),
+                                        help_r.size());
+    XtAddCallback(help, XmNactivateCallback, HelpTopic,
+                  reinterpret_cast<XtPointer>(static_cast<intptr_t>(105)));
+
+    XtPopup(shell, XtGrabExclusive);
+}
+
+void InfoDone(Widget, XtPointer client, XtPointer) {
+    XtDestroyWidget(static_cast<Widget>(client));
+}

@@ -1,0 +1,28 @@
+// A resource list for the toolkit's creation calls. Every value is widened to XtArgVal
+// here, which a variable argument list would not do for an int.
+#pragma once
+
+#include <Xm/Xm.h>
+
+#include <vector>
+
+class ResourceList {
+  public:
+    template <typename T> ResourceList& add(const char* name, T value) {
+        Arg a;
+        XtSetArg(a, const_cast<char*>(name), value);
+        args_.push_back(a);
+        return *this;
+    }
+    ResourceList& attach_form(const char* side) { return add(side, XmATTACH_FORM); }
+    // side is e.g. XmNleftAttachment; widget_resource the matching XmNleftWidget.
+    ResourceList& attach_widget(const char* side, const char* widget_resource, Widget w) {
+        add(side, XmATTACH_WIDGET);
+        return add(widget_resource, w);
+    }
+    Arg* data() { return args_.data(); }
+    Cardinal size() const { return static_cast<Cardinal>(args_.size()); }
+
+  private:
+    std::vector<Arg> args_;
+};

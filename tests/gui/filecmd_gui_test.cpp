@@ -1,0 +1,628 @@
+// File/Run, Delete, Copy and Move through their menu items and dialogs, against temporary
+// directories and the real cp, mv and rm.
+#include "tests/gui/harness.h" // first: see there
+
+#include "tests/gui/command_test_helpers.h"
+
+#include "browser/getdir.h"
+#include "commands/filecmd.h"
+#include "messages/errormsg.h"
+#include "messages/help_texts.h"
+#include "tests/support/test_support.h"
+
+#include <X11/ShellP.h>
+#include <Xm/MessageB.h>
+#include <Xm/SelectioB.h>
+#include <Xm/TextF.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t stranger = 4242; // a user id that owns nothing in the fixtures
+
+// A script that leaves "<its own argv[0]>.ran" behind, so a test sees it ran and under
+// which path it was started.
+const char* marker_script = "#!/bin/sh\n: > \"$0.ran\"\n";
+
+bool has_icon(const std::string& name) {
+    std::vector<std::string> names = icon_names();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// ---- Run
+
+Widget only_prompt() {
+    std::vector<Widget> shells = popups("rundialog_sh_popup");
+    return shells.size() == 1 ? named(shells[0], "rundialog_sh") : nullptr;
+}
+
+// Opens the prompt from the menu with no icon selected, types `text` and presses Return.
+void run_typed(const std::string& text) {
+    select_icon("");
+    activate_menu_item("file_run");
+    Widget box = only_prompt();
+    ASSERT_NE(box, nullptr);
+    Widget field = XmSelectionBoxGetChild(box, XmDIALOG_TEXT);
+    XmTextFieldSetString(field, const_cast<char*>(text.c_str()));
+    press_return_in(field);
+}
+
+// ---- Delete
+
+std::vector<Widget> delete_questions() {
+    std::vector<Widget> out;
+    for (Widget shell : popups("delete_dialog1_popup"))
+        if (Widget box = named(shell, "delete_dialog1")) out.push_back(box);
+    return out;
+}
+
+void press(Widget box, unsigned char which) {
+    click(XmMessageBoxGetChild(box, which));
+}
+
+// ---- Copy and Move
+
+Widget only_cm_shell() {
+    std::vector<Widget> shells = popups("cm_shell");
+    return shells.size() == 1 ? shells[0] : nullptr;
+}
+
+Widget cm_widget(Widget shell, const char* name) {
+    return named(shell, std::string("cm_form.") + name);
+}
+
+void fill_cm(Widget shell, const std::string& source, const std::string& dest) {
+    XmTextFieldSetString(cm_widget(shell, "source_tf"), const_cast<char*>(source.c_str()));
+    XmTextFieldSetString(cm_widget(shell, "dest_tf"), const_cast<char*>(dest.c_str()));
+}
+
+// Opens Copy (1) or Move (0) with no icon selected, fills both fields and presses OK.
+void copy_move(int operation, const std::string& source, const std::string& dest) {
+    select_icon("");
+    activate_menu_item(operation == 1 ? "file_copy" : "file_move");
+    Widget shell = only_cm_shell();
+    ASSERT_NE(shell, nullptr);
+    fill_cm(shell, source, dest);
+    click(cm_widget(shell, "cm_ok"));
+}
+
+} // namespace
+
+// ===================================================================== Run
+
+TEST(RunCommand, SelectedItemChecksInOrder) {
+    TempDir d;
+    mkdir((d / "dir").c_str(), 0777);
+    write_file(d / "plain", "x", 0644);
+    write_file(d / "private prog", marker_script, 0700);
+    write_file(d / "prog", marker_script, 0755);
+    write_file(d / "noexec", marker_script, 0644);
+    symlink("prog", (d / "to prog").c_str());
+    symlink("missing", (d / "dangling").c_str());
+    show_dir(d.path());
+
+    const struct {
+        const char* name;
+        uid_t uid;
+        int warning;        // 0: started
+        const char* marker; // the mark a start leaves
+    } cases[] = {
+        {"dir", 0, 7, nullptr},
+        {"dir", stranger, 7, nullptr},
+        {".", 0, 7, nullptr},
+        {"..", 0, 7, nullptr},
+        {"plain", stranger, 7, nullptr},
+        {"private prog", stranger, 3, nullptr},
+        {"dangling", 0, 14, nullptr},
+        {"prog", stranger, 0, "prog.ran"},
+        {"to prog", stranger, 0, "to prog.ran"}, // judged by its target, started by its own path
+        // User id 0 passes the checks for a file without execute bits; the system then
+        // refuses the exec itself, which the program does not report.
+        {"noexec", 0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        AsUser as(c.uid, stranger);
+        select_icon(c.name);
+        activate_menu_item("file_run");
+        if (c.warning) {
+            EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(c.warning)}) << c.name;
+        } else {
+            EXPECT_TRUE(warnings().empty()) << c.name;
+            if (c.marker) {
+                EXPECT_TRUE(appears_within_seconds(d / c.marker, 5)) << c.name;
+            }
+        }
+        EXPECT_TRUE(popups("rundialog_sh_popup").empty()) << "a selected item asks nothing";
+        close_warnings();
+    }
+    EXPECT_FALSE(path_exists(d / "private prog.ran"));
+    EXPECT_FALSE(path_exists(d / "plain.ran"));
+}
+
+TEST(RunCommand, PromptLooksAndCloses) {
+    select_icon("");
+    activate_menu_item("file_run");
+    Widget box = only_prompt();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(shell_title(XtParent(box)), "Run which file?");
+    EXPECT_EQ(all_lines_of_resource(box, XmNselectionLabelString), "Name of program to run:");
+    EXPECT_EQ(text_value(XmSelectionBoxGetChild(box, XmDIALOG_TEXT)), "");
+    EXPECT_FALSE(XtIsManaged(XmSelectionBoxGetChild(box, XmDIALOG_APPLY_BUTTON)));
+    EXPECT_TRUE(main_window_takes_buttons()) << "the prompt is modeless";
+
+    // A second prompt may stand beside the first; Cancel closes only its own.
+    activate_menu_item("file_run");
+    ASSERT_EQ(popups("rundialog_sh_popup").size(), 2u);
+    click(XmSelectionBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
+    EXPECT_EQ(popups("rundialog_sh_popup").size(), 1u);
+
+    // An empty prompt tests and starts nothing, and goes.
+    Widget second = named(popups("rundialog_sh_popup")[0], "rundialog_sh");
+    press_return_in(XmSelectionBoxGetChild(second, XmDIALOG_TEXT));
+    EXPECT_TRUE(popups("rundialog_sh_popup").empty());
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(RunCommand, TypedPathChecksInOrderAndPromptGoesEveryTime) {
+    TempDir d;
+    mkdir((d / "open dir").c_str(), 0755);
+    mkdir((d / "closed dir").c_str(), 0700);
+    write_file(d / "plain", "x", 0644);
+    write_file(d / "private prog", marker_script, 0700);
+    write_file(d / "prog", marker_script, 0755);
+
+    const struct {
+        std::string typed;
+        uid_t uid;
+        int warning;
+        std::string marker;
+    } cases[] = {
+        {d / "open dir", stranger, 7, ""},
+        {d / "closed dir", stranger, 3, ""}, // not searchable: 3 comes before the kind
+        {d / "plain", stranger, 3, ""},      // typed files that may not run always give 3
+        {d / "private prog", stranger, 3, ""},
+        {d / "open dir", 0, 7, ""},
+        {d / "missing", 0, 14, ""},
+        {d / "plain/x", 0, 14, ""},
+        {d / "prog", stranger, 0, d / "prog.ran"},
+    };
+    for (const auto& c : cases) {
+        AsUser as(c.uid, stranger);
+        run_typed(c.typed);
+        EXPECT_TRUE(popups("rundialog_sh_popup").empty()) << c.typed;
+        if (c.warning) {
+            EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(c.warning)}) << c.typed;
+        } else {
+            EXPECT_TRUE(warnings().empty()) << c.typed;
+            EXPECT_TRUE(appears_within_seconds(c.marker, 5)) << c.typed;
+        }
+        close_warnings();
+    }
+}
+
+TEST(RunCommand, TypedRelativePathFollowsTheWorkingDirectoryNotTheOneShown) {
+    TempDir work, shown;
+    mkdir((work / "bin").c_str(), 0755);
+    write_file(work / "bin/tool", marker_script, 0755);
+    mkdir((shown / "bin").c_str(), 0755);
+    write_file(shown / "bin/only here", marker_script, 0755);
+    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    show_dir(shown.path());
+
+    run_typed("bin/tool");
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_TRUE(appears_within_seconds(work / "bin/tool.ran", 5)) << "started as typed, relative";
+
+    run_typed("bin/only here");
+    EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(14)});
+    EXPECT_FALSE(path_exists(shown / "bin/only here.ran"));
+}
+
+TEST(RunCommand, BareNameIsLookedUpInPath) {
+    TempDir work, first, second;
+    write_file(first / "notmine", "x", 0644);
+    write_file(second / "notmine", marker_script, 0755);
+    write_file(second / "quorvel-probe", marker_script, 0755);
+    write_file(first / "quorvel-probe", marker_script, 0755);
+    write_file(work / "local", marker_script, 0755);
+    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    setenv("PATH", (first.path() + ":" + second.path()).c_str(), 1);
+
+    run_typed("quorvel-probe");
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_TRUE(appears_within_seconds(first / "quorvel-probe.ran", 5))
+        << "the first match, by full path";
+    EXPECT_FALSE(path_exists(second / "quorvel-probe.ran"));
+
+    // The first match is the one checked, even when a later one could run.
+    {
+        AsUser as(stranger, stranger);
+        run_typed("notmine");
+        EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(3)});
+        close_warnings();
+    }
+    EXPECT_FALSE(path_exists(second / "notmine.ran"));
+
+    // A name in the working directory needs no lookup.
+    run_typed("local");
+    EXPECT_TRUE(appears_within_seconds(work / "local.ran", 5));
+
+    run_typed("no-such-program-anywhere");
+    EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(14)});
+    EXPECT_TRUE(popups("rundialog_sh_popup").empty());
+}
+
+// ===================================================================== Delete
+
+TEST(DeleteCommand, QuestionsTextsAndOkRemovesTheWholeTree) {
+    TempDir d;
+    write_file(d / "one file", "x");
+    mkdir((d / "-tree").c_str(), 0755);
+    make_awkward_tree(d / "-tree");
+    show_dir(d.path());
+
+    select_icon("one file");
+    activate_menu_item("file_delete");
+    std::vector<Widget> q = delete_questions();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(shell_title(XtParent(q[0])), "Delete this file?");
+    EXPECT_EQ(all_message_lines(q[0]), "Really delete " + d / "one file" + "?");
+    EXPECT_TRUE(main_window_takes_buttons()) << "the question is modeless";
+    press(q[0], XmDIALOG_OK_BUTTON);
+    EXPECT_FALSE(path_exists(d / "one file"));
+    EXPECT_FALSE(has_icon("one file")) << "redrawn";
+    EXPECT_TRUE(delete_questions().empty());
+
+    select_icon("-tree");
+    activate_menu_item("file_delete");
+    q = delete_questions();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(shell_title(XtParent(q[0])), "Delete this file?");
+    EXPECT_EQ(all_message_lines(q[0]),
+              "Really delete directory " + d / "-tree" + "\nand all its subdirectories?");
+    press(q[0], XmDIALOG_OK_BUTTON);
+    EXPECT_FALSE(path_exists(d / "-tree"));
+    EXPECT_FALSE(has_icon("-tree"));
+    EXPECT_TRUE(delete_questions().empty());
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(DeleteCommand, CancelAndWindowManagerCloseRemoveNothing) {
+    TempDir d;
+    mkdir((d / "keep").c_str(), 0755);
+    write_file(d / "keep/inside", "x");
+    show_dir(d.path());
+    for (bool by_window_manager : {false, true}) {
+        select_icon("keep");
+        activate_menu_item("file_delete");
+        std::vector<Widget> q = delete_questions();
+        ASSERT_EQ(q.size(), 1u);
+        // A file that appears now shows only if something reloads.
+        write_file(d / "newcomer", "x");
+        if (by_window_manager)
+            close_by_window_manager(XtParent(q[0]));
+        else
+            press(q[0], XmDIALOG_CANCEL_BUTTON);
+        EXPECT_TRUE(delete_questions().empty()) << (by_window_manager ? "WM close" : "Cancel");
+        EXPECT_TRUE(path_exists(d / "keep/inside"));
+        EXPECT_FALSE(has_icon("newcomer"));
+        unlink((d / "newcomer").c_str());
+    }
+}
+
+TEST(DeleteCommand, RefusalsAskNothing) {
+    TempDir d;
+    chmod(d.path().c_str(), 0777);
+    write_file(d / "theirs", "x", 0644);
+    symlink("missing", (d / "dangling").c_str());
+    show_dir(d.path());
+    {
+        // The item's own write bit counts, not its directory's.
+        AsUser as(stranger, stranger);
+        select_icon("theirs");
+        activate_menu_item("file_delete");
+        EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(4)});
+        close_warnings();
+    }
+    select_icon("dangling");
+    activate_menu_item("file_delete");
+    EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(14)});
+    EXPECT_TRUE(delete_questions().empty());
+    EXPECT_TRUE(path_exists(d / "theirs"));
+
+    // Without a selection the menu item does nothing at all.
+    close_warnings();
+    select_icon("");
+    activate_menu_item("file_delete");
+    EXPECT_TRUE(delete_questions().empty());
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(DeleteCommand, TwoQuestionsEachDeleteTheirOwnItem) {
+    TempDir d, elsewhere;
+    write_file(d / "first", "1");
+    mkdir((d / "second").c_str(), 0755);
+    write_file(elsewhere / "shown later", "x");
+    show_dir(d.path());
+    select_icon("first");
+    activate_menu_item("file_delete");
+    select_icon("second");
+    activate_menu_item("file_delete");
+    std::vector<Widget> q = delete_questions();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(all_message_lines(q[0]), "Really delete " + d / "first" + "?");
+
+    // The user browses on before answering: the question keeps its own path, and the
+    // directory shown now is the one redrawn.
+    show_dir(elsewhere.path());
+    write_file(elsewhere / "new here", "x");
+    press(q[1], XmDIALOG_OK_BUTTON);
+    EXPECT_FALSE(path_exists(d / "second"));
+    EXPECT_TRUE(path_exists(d / "first"));
+    EXPECT_TRUE(has_icon("new here"));
+    ASSERT_EQ(delete_questions().size(), 1u);
+    press(q[0], XmDIALOG_OK_BUTTON);
+    EXPECT_FALSE(path_exists(d / "first"));
+    EXPECT_TRUE(path_exists(elsewhere / "shown later"));
+    EXPECT_TRUE(delete_questions().empty());
+}
+
+// ===================================================================== Copy and Move
+
+TEST(CopyMoveDialog, TitlesLabelsLayoutAndSourceField) {
+    const struct {
+        const char* item;
+        const char* title;
+        const char* label;
+    } modes[] = {{"file_copy", "Copy", "Copy this file:"},
+                 {"file_move", "Move", "Move this file:"}};
+    for (const auto& m : modes) {
+        for (bool with_selection : {true, false}) {
+            select_icon(with_selection ? "zeta.txt" : "");
+            activate_menu_item(m.item);
+            Widget shell = only_cm_shell();
+            ASSERT_NE(shell, nullptr) << m.item;
+            EXPECT_EQ(shell_title(shell), m.title);
+            EXPECT_EQ(label_text(cm_widget(shell, "cm_label")), m.label);
+            EXPECT_EQ(label_text(cm_widget(shell, "cm_labl2")), "to:");
+            EXPECT_EQ(text_value(cm_widget(shell, "source_tf")),
+                      with_selection ? fixture_home() + "/zeta.txt" : "");
+            EXPECT_EQ(text_value(cm_widget(shell, "dest_tf")), "");
+
+            Dimension shell_width = 0;
+            XtVaGetValues(shell, XmNwidth, &shell_width, nullptr);
+            EXPECT_EQ(shell_width, 300);
+            Position x[3], y[3];
+            Dimension w[3];
+            const char* buttons[3] = {"cm_ok", "cm_cancel", "cm_help"};
+            const char* labels[3] = {"OK", "Cancel", "Help"};
+            for (int i = 0; i < 3; ++i) {
+                Widget b = cm_widget(shell, buttons[i]);
+                ASSERT_NE(b, nullptr) << buttons[i];
+                EXPECT_EQ(label_text(b), labels[i]);
+                XtVaGetValues(b, XmNx, &x[i], XmNy, &y[i], XmNwidth, &w[i], nullptr);
+                EXPECT_GE(w[i], 100) << buttons[i];
+            }
+            EXPECT_EQ(x[0], 0);
+            EXPECT_EQ(x[1], x[0] + w[0]);
+            EXPECT_EQ(x[2], x[1] + w[1]);
+            EXPECT_EQ(x[2] + w[2], shell_width) << "the row fills the width";
+            EXPECT_EQ(y[0], y[1]);
+            EXPECT_EQ(y[1], y[2]);
+            click(cm_widget(shell, "cm_cancel"));
+            EXPECT_TRUE(popups("cm_shell").empty());
+        }
+    }
+}
+
+TEST(CopyMoveDialog, HoldsTheGrabAndCancelDoesNothingElse) {
+    TempDir d;
+    write_file(d / "f", "x");
+    show_dir(d.path());
+    ASSERT_TRUE(main_window_takes_buttons());
+    select_icon("f");
+    activate_menu_item("file_move");
+    Widget shell = only_cm_shell();
+    ASSERT_NE(shell, nullptr);
+    auto* s = reinterpret_cast<ShellWidget>(shell);
+    EXPECT_TRUE(s->shell.popped_up);
+    EXPECT_EQ(s->shell.grab_kind, XtGrabExclusive);
+    EXPECT_FALSE(main_window_takes_buttons());
+
+    fill_cm(shell, "f", "moved");
+    write_file(d / "newcomer", "x");
+    click(cm_widget(shell, "cm_cancel"));
+    EXPECT_TRUE(popups("cm_shell").empty());
+    EXPECT_TRUE(main_window_takes_buttons());
+    EXPECT_TRUE(path_exists(d / "f"));
+    EXPECT_FALSE(path_exists(d / "moved"));
+    EXPECT_FALSE(has_icon("newcomer")) << "Cancel reloads nothing";
+    EXPECT_TRUE(warnings().empty());
+
+    // A close by the window manager ends it the same way.
+    activate_menu_item("file_copy");
+    close_by_window_manager(only_cm_shell());
+    EXPECT_TRUE(popups("cm_shell").empty());
+    EXPECT_TRUE(main_window_takes_buttons());
+}
+
+TEST(CopyMoveDialog, ReturnInEitherFieldActsAsOkInItsMode) {
+    TempDir d;
+    mkdir((d / "into").c_str(), 0755);
+    show_dir(d.path());
+    const struct {
+        const char* item;
+        const char* field;
+        bool moves;
+    } cases[] = {
+        {"file_copy", "source_tf", false},
+        {"file_copy", "dest_tf", false},
+        {"file_move", "source_tf", true},
+        {"file_move", "dest_tf", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string name = "item" + std::to_string(n++);
+        write_file(d / name, name);
+        select_icon("");
+        activate_menu_item(c.item);
+        Widget shell = only_cm_shell();
+        ASSERT_NE(shell, nullptr);
+        fill_cm(shell, name, "into");
+        press_return_in(cm_widget(shell, c.field));
+        EXPECT_TRUE(popups("cm_shell").empty()) << c.item << " " << c.field;
+        EXPECT_EQ(read_file(d / ("into/" + name)), name) << c.item << " " << c.field;
+        EXPECT_EQ(path_exists(d / name), !c.moves) << c.item << " " << c.field;
+        EXPECT_EQ(has_icon(name), !c.moves) << "reloaded after " << c.item;
+    }
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(CopyMoveDialog, RefusalsWarnAndReloadNothing) {
+    TempDir d;
+    chmod(d.path().c_str(), 0777);
+    write_file(d / "private", "x", 0600);
+    write_file(d / "readable", "x", 0644);
+    mkdir((d / "closed").c_str(), 0755);
+    mkdir((d / "open").c_str(), 0777);
+    chmod((d / "open").c_str(), 0777);
+    show_dir(d.path());
+    const struct {
+        int operation;
+        std::string source, dest;
+        int warning;
+    } cases[] = {
+        {1, "private", "open", 8},
+        {1, "no such file", "open", 8},
+        {0, "private", "closed", 8},
+        {1, "readable", "closed", 9},
+        {1, "readable", "closed/new name", 9},
+        {1, "readable", "no parent/new name", 9},
+        {0, "readable", "open", 11},
+        {0, "readable", d / "open/renamed", 11},
+    };
+    for (const auto& c : cases) {
+        AsUser as(stranger, stranger);
+        write_file(d / "newcomer", "x");
+        copy_move(c.operation, c.source, c.dest);
+        EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(c.warning)})
+            << c.source << " -> " << c.dest;
+        EXPECT_TRUE(popups("cm_shell").empty());
+        EXPECT_FALSE(has_icon("newcomer")) << "refused, so nothing reloads";
+        EXPECT_TRUE(path_exists(d / "readable"));
+        EXPECT_FALSE(path_exists(d / "open/readable"));
+        close_warnings();
+        unlink((d / "newcomer").c_str());
+    }
+    // The checks that pass for another user: a new name in a writable directory.
+    AsUser as(stranger, stranger);
+    write_file(d / "newcomer", "x");
+    copy_move(1, "readable", "open/new name");
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(read_file(d / "open/new name"), "x");
+    EXPECT_TRUE(has_icon("newcomer")) << "a command that ran reloads";
+}
+
+TEST(CopyMoveDialog, EmptyFieldsNameTheCurrentDirectory) {
+    TempDir d, elsewhere;
+    write_file(elsewhere / "far", "far");
+    mkdir((d / "shown").c_str(), 0755);
+    write_file(d / "shown/inside", "in");
+    show_dir(d / "shown");
+
+    // An empty destination is the directory shown.
+    copy_move(1, elsewhere / "far", "");
+    EXPECT_EQ(read_file(d / "shown/far"), "far");
+    EXPECT_TRUE(has_icon("far"));
+
+    // An empty source is the directory shown itself: Move takes it away.
+    copy_move(0, "", d / "gone away");
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_FALSE(path_exists(d / "shown"));
+    EXPECT_EQ(read_file(d / "gone away/inside"), "in");
+    EXPECT_EQ(current_wd, d / "shown") << "the vanished directory could not be reloaded";
+}
+
+TEST(CopyMoveDialog, AwkwardPathsReachTheToolWhole) {
+    TempDir work;
+    mkdir((work / "-odd dir").c_str(), 0755);
+    mkdir((work / "-odd dir/-r target").c_str(), 0755);
+    write_file(work / "-odd dir/-f one", "one");
+    write_file(work / "-odd dir/-two words", "two");
+    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    // A relative current directory that begins with "-": every path handed on does too.
+    show_dir("-odd dir");
+    ASSERT_EQ(current_wd, "-odd dir");
+
+    copy_move(1, "-f one", "-r target");
+    EXPECT_EQ(read_file(work / "-odd dir/-r target/-f one"), "one");
+    copy_move(0, "-two words", "-r target/-renamed *");
+    EXPECT_EQ(read_file(work / "-odd dir/-r target/-renamed *"), "two");
+    EXPECT_FALSE(path_exists(work / "-odd dir/-two words"));
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_TRUE(has_icon("-f one"));
+    EXPECT_FALSE(has_icon("-two words"));
+}
+
+TEST(CopyMoveDialog, CopyOfADirectoryIsRefusedByTheToolButStillReloads) {
+    TempDir d;
+    mkdir((d / "dir").c_str(), 0755);
+    mkdir((d / "into").c_str(), 0755);
+    show_dir(d.path());
+    write_file(d / "newcomer", "x");
+    copy_move(1, "dir", "into");
+    EXPECT_FALSE(path_exists(d / "into/dir")) << "cp without options copies no directory";
+    EXPECT_TRUE(has_icon("newcomer"));
+    EXPECT_TRUE(warnings().empty());
+    copy_move(0, "dir", "into");
+    EXPECT_TRUE(path_exists(d / "into/dir")) << "mv moves directories";
+}
+
+// ===================================================================== Help of each dialog
+
+TEST(FileCommandHelp, EachDialogOpensItsTopicAndStaysOpen) {
+    TempDir d;
+    write_file(d / "f", "x");
+    show_dir(d.path());
+    const struct {
+        const char* item;
+        const char* selected;
+        int topic;
+        bool grabs;
+    } dialogs[] = {
+        {"file_run", "", 101, false},
+        {"file_copy", "f", 102, true},
+        {"file_move", "", 102, true},
+        {"file_delete", "f", 104, false},
+    };
+    for (const auto& c : dialogs) {
+        select_icon(c.selected);
+        activate_menu_item(c.item);
+        Widget help_button = nullptr, dialog = nullptr;
+        if (Widget cm = only_cm_shell()) {
+            dialog = cm;
+            help_button = cm_widget(cm, "cm_help");
+        } else if (Widget prompt = only_prompt()) {
+            dialog = XtParent(prompt);
+            help_button = XmSelectionBoxGetChild(prompt, XmDIALOG_HELP_BUTTON);
+        } else if (!delete_questions().empty()) {
+            dialog = XtParent(delete_questions()[0]);
+            help_button = XmMessageBoxGetChild(delete_questions()[0], XmDIALOG_HELP_BUTTON);
+        }
+        ASSERT_NE(help_button, nullptr) << c.item;
+        click(help_button);
+        ASSERT_EQ(help_windows().size(), 1u) << c.item;
+        Widget help = help_windows()[0];
+        EXPECT_EQ(text_value(named(help, "*ghelp")), topic_window_text(c.topic)) << c.item;
+        EXPECT_EQ(main_window_takes_buttons(), !c.grabs) << c.item;
+        ASSERT_FALSE(dialog->core.being_destroyed) << c.item << ": Help leaves the dialog open";
+        XtDestroyWidget(dialog);
+        XtDestroyWidget(help);
+        pump();
+    }
+    EXPECT_TRUE(path_exists(d / "f"));
+}

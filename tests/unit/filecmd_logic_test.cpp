@@ -1,0 +1,192 @@
+// The display-free parts of Info, Run, Delete, Copy and Move: the texts of the information
+// window and the delete question, the PATH lookup of Run, and the path making and checks of
+// Copy and Move against real files.
+#include <gtest/gtest.h> // first: Xlib's macros break its headers
+
+#include "browser/permission.h"
+#include "commands/filecmd.h"
+#include "commands/getinfo.h"
+#include "tests/support/test_support.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct stat stat_of(mode_t mode, off_t size, uid_t uid, gid_t gid) {
+    struct stat st {};
+    st.st_mode = mode;
+    st.st_size = size;
+    st.st_uid = uid;
+    st.st_gid = gid;
+    return st;
+}
+
+// Runs the checks as another user and puts the program's identity back afterwards.
+class AsUser {
+  public:
+    AsUser(uid_t uid, gid_t gid) : uid_(your_uid), gid_(your_gid) {
+        your_uid = uid;
+        your_gid = gid;
+    }
+    ~AsUser() {
+        your_uid = uid_;
+        your_gid = gid_;
+    }
+
+  private:
+    uid_t uid_;
+    gid_t gid_;
+};
+
+} // namespace
+
+TEST(InfoTexts, NameOwnerAndPermissions) {
+    EXPECT_EQ(info_name_text("/tmp/d", stat_of(S_IFDIR | 0755, 4096, 0, 0)), "/tmp/d\n[Directory]");
+    EXPECT_EQ(info_name_text("a b", stat_of(S_IFREG | 0644, 0, 0, 0)), "a b\nSize: 0 bytes");
+    EXPECT_EQ(info_name_text("f", stat_of(S_IFREG | 0644, 5000000000LL, 0, 0)),
+              "f\nSize: 5000000000 bytes");
+    // A link is described by its target, so only directories get the mark.
+    EXPECT_EQ(info_name_text("l", stat_of(S_IFIFO | 0600, 0, 0, 0)), "l\nSize: 0 bytes");
+
+    std::string long_path(300, 'x');
+    EXPECT_EQ(info_name_text("/" + long_path, stat_of(S_IFDIR | 0700, 0, 0, 0)),
+              "/" + long_path + "\n[Directory]");
+
+    char gecos[] = "Ada Lovelace", name[] = "ada", empty[] = "";
+    struct passwd pw {};
+    pw.pw_gecos = gecos;
+    pw.pw_name = name;
+    struct stat st = stat_of(S_IFREG | 0644, 1, 4000000000u, 77);
+    EXPECT_EQ(info_owner_text(st, &pw),
+              "Owner: Ada Lovelace (ada)\nOwner's UID: 4000000000\nOwner's Group ID: 77");
+    pw.pw_gecos = empty;
+    EXPECT_EQ(info_owner_text(stat_of(S_IFREG, 0, 12, 34), &pw),
+              "Owner:  (ada)\nOwner's UID: 12\nOwner's Group ID: 34");
+    EXPECT_EQ(info_owner_text(stat_of(S_IFREG, 0, 54321, 99), nullptr),
+              "Owner's UID 54321 - Unknown UID!\nOwner's Group ID: 99");
+
+    const struct {
+        mode_t mode;
+        const char* text;
+    } modes[] = {
+        {S_IFREG | 0644, "Permissions: 100644d"},
+        {S_IFDIR | 0755, "Permissions: 40755d"},
+        {S_IFLNK | 0777, "Permissions: 120777d"},
+        {S_IFREG | S_ISUID | S_ISGID | S_ISVTX | 0700, "Permissions: 107700d"},
+        {S_IFREG, "Permissions: 100000d"},
+    };
+    for (const auto& m : modes)
+        EXPECT_EQ(info_permissions_text(m.mode), m.text) << std::oct << m.mode;
+}
+
+TEST(DeleteQuestion, FileAndDirectoryTexts) {
+    EXPECT_EQ(delete_question_text("/h/zeta.txt", false), "Really delete /h/zeta.txt?");
+    EXPECT_EQ(delete_question_text("/h/alpha", true),
+              "Really delete directory /h/alpha\nand all its subdirectories?");
+    EXPECT_EQ(delete_question_text("/h/.", true),
+              "Really delete directory /h/.\nand all its subdirectories?");
+}
+
+TEST(RunLookup, FirstDirectoryOfPathThatHoldsTheName) {
+    TempDir t;
+    mkdir((t / "one").c_str(), 0755);
+    mkdir((t / "two").c_str(), 0755);
+    mkdir((t / "three").c_str(), 0755);
+    write_file(t / "two/prog", "#!/bin/sh\n", 0755);
+    write_file(t / "three/prog", "#!/bin/sh\n", 0755);
+    write_file(t / "one/other", "", 0644);
+
+    const std::string one = t / "one", two = t / "two", three = t / "three";
+    const struct {
+        std::string search_path, name, found;
+    } cases[] = {
+        {one + ":" + two + ":" + three, "prog", two + "/prog"},
+        {three + ":" + two, "prog", three + "/prog"},
+        {one + "/::" + two + "/", "prog", two + "/prog"},
+        {one, "prog", ""},
+        {one + ":" + two, "other", one + "/other"},
+        {"", "prog", ""},
+        {two, "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(find_in_path(c.name, c.search_path.c_str()), c.found)
+            << c.search_path << " " << c.name;
+    EXPECT_EQ(find_in_path("prog", nullptr), "");
+
+    // An empty entry is the working directory, found under the bare name.
+    char* here = get_current_dir_name();
+    std::string cwd = here ? here : "";
+    free(here);
+    ASSERT_EQ(chdir(two.c_str()), 0);
+    EXPECT_EQ(find_in_path("prog", (one + "::" + three).c_str()), "prog");
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+}
+
+TEST(CopyMovePaths, FullPathsAndLexicalParents) {
+    const struct {
+        const char *text, *wd, *full;
+    } joins[] = {
+        {"/etc/x", "/home/u", "/etc/x"},
+        {"sub/f", "/home/u", "/home/u/sub/f"},
+        {"", "/home/u", "/home/u/"},
+        {"f", "/", "//f"},
+        {"", "/", "//"},
+        {"f", "rel/dir", "rel/dir/f"},
+        {" lead and trail ", "/w", "/w/ lead and trail "},
+        {"-dash", "/w", "/w/-dash"},
+    };
+    for (const auto& j : joins)
+        EXPECT_EQ(cm_full_path(j.text, j.wd), j.full) << j.text << " in " << j.wd;
+
+    const struct {
+        const char *path, *parent;
+    } parents[] = {
+        {"/a/b/c", "/a/b"}, {"/a/b/c/", "/a/b"}, {"/a", "/"}, {"/", "/"},    {"//f", "/"},
+        {"a/b", "a"},       {"name", "."},       {"", "."},   {"/a//", "/"},
+    };
+    for (const auto& p : parents)
+        EXPECT_EQ(lexical_parent(p.path), p.parent) << p.path;
+}
+
+TEST(CopyMoveChecks, OrderAndWarningsAgainstRealFiles) {
+    TempDir t;
+    write_file(t / "private", "x", 0600);  // others may not read
+    write_file(t / "readable", "x", 0644); // others read, not write
+    write_file(t / "shared", "x", 0646);   // others read and write
+    write_file(t / "notadir", "x", 0666);
+    mkdir((t / "closed").c_str(), 0755); // others may not write
+    mkdir((t / "open").c_str(), 0777);
+    chmod((t / "open").c_str(), 0777);
+    const int copy = 1, move = 0;
+
+    const struct {
+        const char* what;
+        uid_t uid;
+        std::string source, dest;
+        int operation, warning;
+    } cases[] = {
+        {"unreadable source", 4242, t / "private", t / "open", copy, 8},
+        {"missing source", 4242, t / "gone", t / "open", copy, 8},
+        {"source check comes first", 4242, t / "private", t / "closed", move, 8},
+        {"existing directory is tested itself", 4242, t / "readable", t / "closed", copy, 9},
+        {"new name in an unwritable directory", 4242, t / "readable", t / "closed/new", copy, 9},
+        {"new name under a missing parent", 4242, t / "readable", t / "nowhere/new", copy, 9},
+        {"destination through a file", 4242, t / "readable", t / "notadir/x", copy, 9},
+        {"copy into a writable directory", 4242, t / "readable", t / "open", copy, 0},
+        {"copy to a new name in a writable directory", 4242, t / "readable", t / "open/new/", copy,
+         0},
+        {"move of a file the user may not write", 4242, t / "readable", t / "open", move, 11},
+        {"destination check before the move's own", 4242, t / "readable", t / "closed", move, 9},
+        {"move of a writable file", 4242, t / "shared", t / "open/new", move, 0},
+        {"user id 0 reads and writes everything", 0, t / "private", t / "closed", move, 0},
+        {"user id 0 passes a new name anywhere", 0, t / "private", t / "nowhere/new", copy, 0},
+        {"user id 0 still needs a source", 0, t / "gone", t / "open", copy, 8},
+        {"user id 0 and a path through a file", 0, t / "private", t / "notadir/x", copy, 9},
+    };
+    for (const auto& c : cases) {
+        AsUser as(c.uid, 4242);
+        EXPECT_EQ(copy_move_refusal(c.source, c.dest, c.operation), c.warning) << c.what;
+    }
+}
