@@ -1,10 +1,334 @@
 #include "commands/findfile.h"
 
-void FindFileDialog() {}
-void find_b1_CB(Widget, XtPointer, XtPointer) {}
-void find_b2_CB(Widget, XtPointer, XtPointer) {}
-void find_CB(Widget, XtPointer, XtPointer) {}
-void f_cancelCB(Widget, XtPointer, XtPointer) {}
-void FindMenuCallback(Widget, XtPointer, XtPointer) {}
-void FindFileTransfer(Widget, XtPointer, XtPointer) {}
-void FinishTransfer(Widget, XtPointer, XtPointer) {}
+#include "browser/getdir.h"
+#include "browser/main.h"
+#include "browser/permission.h"
+#include "commands/filecmd.h"
+#include "commands/getinfo.h"
+#include "messages/errormsg.h"
+#include "messages/helpsys.h"
+#include "support/childproc.h"
+#include "support/xmholders.h"
+
+#include <Xm/AtomMgr.h>
+#include <Xm/BulletinB.h>
+#include <Xm/CascadeB.h>
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/List.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/TextF.h>
+#include <Xm/Transfer.h>
+#include <Xm/Xm.h>
+
+#include <cstdint>
+#include <sys/stat.h>
+
+namespace {
+
+// What the callbacks of one Find dialog share; freed when the dialog's shell goes.
+struct find_dialog {
+    Widget shell = nullptr;
+    Widget pattern_field = nullptr; // find_tf1
+    Widget start_field = nullptr;   // find_tf2
+};
+
+// One results window: its list, and a client value per command item that carries the
+// item's code together with the window it belongs to.
+struct results_window;
+struct results_item {
+    results_window* window = nullptr;
+    int code = 0;
+};
+struct results_window {
+    Widget shell = nullptr;
+    Widget list = nullptr;
+    results_item items[5];
+};
+
+template <typename T> void delete_on_destroy(Widget, XtPointer client, XtPointer) {
+    delete static_cast<T*>(client);
+}
+
+XtPointer topic(int number) {
+    return reinterpret_cast<XtPointer>(static_cast<intptr_t>(number));
+}
+
+Widget popup_shell(const char* name, const char* title) {
+    // A close through the window manager destroys the shell, as Cancel or Close would.
+    return XtVaCreatePopupShell(name, vendorShellWidgetClass, top_level, XmNtitle, title,
+                                XmNdeleteResponse, XmDESTROY, nullptr);
+}
+
+Widget label_at(Widget parent, const char* name, const char* text, Position x, Position y) {
+    XmStr label = XmStr::simple(text);
+    return XtVaCreateManagedWidget(name, xmLabelWidgetClass, parent, XmNlabelString, label.get(),
+                                   XmNx, x, XmNy, y, nullptr);
+}
+
+Widget field_at(Widget parent, const char* value, Position y) {
+    return XtVaCreateManagedWidget("find_tf", xmTextFieldWidgetClass, parent, XmNvalue, value, XmNx,
+                                   5, XmNy, y, XmNwidth, 270, nullptr);
+}
+
+// The label goes in with the size: set later, it would shrink the button to fit the text.
+Widget button_at(Widget parent, const char* name, const char* text, Position x, Position y,
+                 Dimension width, Dimension height) {
+    Arg args[6];
+    int n = 0;
+    XtSetArg(args[n], XmNx, x), ++n;
+    XtSetArg(args[n], XmNy, y), ++n;
+    XtSetArg(args[n], XmNwidth, width), ++n;
+    if (height) XtSetArg(args[n], XmNheight, height), ++n;
+    XmStr label(text ? XmStringCreateSimple(const_cast<char*>(text)) : nullptr);
+    if (text) XtSetArg(args[n], XmNlabelString, label.get()), ++n;
+    return XtCreateManagedWidget(name, xmPushButtonWidgetClass, parent, args, n);
+}
+
+std::string field_value(Widget field) {
+    return XtText(XmTextFieldGetString(field)).str();
+}
+
+results_window* build_results_window() {
+    auto* window = new results_window;
+    window->shell = popup_shell("f_shell", "quorvel: Results of Find");
+    XtAddCallback(window->shell, XmNdestroyCallback, delete_on_destroy<results_window>, window);
+
+    Widget form = XtVaCreateManagedWidget("f_form", xmFormWidgetClass, window->shell, nullptr);
+
+    Arg args[9];
+    int n = 0;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM), ++n;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM), ++n;
+    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM), ++n;
+    Widget menubar = XmCreateMenuBar(form, const_cast<char*>("menubar"), args, n);
+    XtManageChild(menubar);
+
+    Widget pulldown = XmCreatePulldownMenu(menubar, const_cast<char*>("file_pulldown"), nullptr, 0);
+    struct command_item {
+        const char* name;
+        const char* label;
+        int code;
+    };
+    const command_item commands[] = {{"file_run", "Run...", 101},
+                                     {"file_copy", "Copy", 102},
+                                     {"file_move", "Move", 103},
+                                     {"file_delete", "Delete", 104},
+                                     {"file_info", "Info", 105}};
+    int slot = 0;
+    for (const command_item& c : commands) {
+        results_item& item = window->items[slot++];
+        item = {window, c.code};
+        XmStr label = XmStr::simple(c.label);
+        Widget button = XtVaCreateManagedWidget(c.name, xmPushButtonWidgetClass, pulldown,
+                                                XmNlabelString, label.get(), nullptr);
+        XtAddCallback(button, XmNactivateCallback, FindMenuCallback, &item);
+    }
+    XmStr close_label = XmStr::simple("Close");
+    Widget close = XtVaCreateManagedWidget("file_close", xmPushButtonWidgetClass, pulldown,
+                                           XmNlabelString, close_label.get(), nullptr);
+    XtAddCallback(close, XmNactivateCallback, f_cancelCB, window->shell);
+
+    XtVaCreateManagedWidget("File", xmCascadeButtonWidgetClass, menubar, XmNsubMenuId, pulldown,
+                            nullptr);
+    Widget help = XtVaCreateManagedWidget("Help", xmCascadeButtonWidgetClass, menubar, nullptr);
+    XtAddCallback(help, XmNactivateCallback, HelpTopic, topic(200));
+    XtVaSetValues(menubar, XmNmenuHelpWidget, help, nullptr);
+
+    n = 0;
+    XtSetArg(args[n], XmNwidth, 360), ++n;
+    XtSetArg(args[n], XmNheight, 360), ++n;
+    XtSetArg(args[n], XmNselectionPolicy, XmSINGLE_SELECT), ++n;
+    // A path wider than the window gets a horizontal scroll bar instead of being cut off.
+    XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT), ++n;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET), ++n;
+    XtSetArg(args[n], XmNtopWidget, menubar), ++n;
+    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM), ++n;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM), ++n;
+    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM), ++n;
+    window->list = XmCreateScrolledList(form, const_cast<char*>("f_slist"), args, n);
+    return window;
+}
+
+void fill_list(Widget list, const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    // One call for the whole output: a search from "/" can list a great many paths.
+    std::vector<XmString> items;
+    items.reserve(paths.size());
+    for (const std::string& p : paths)
+        items.push_back(XmStringCreateSimple(const_cast<char*>(p.c_str())));
+    XmListAddItems(list, items.data(), static_cast<int>(items.size()), 0);
+    for (XmString s : items)
+        XmStringFree(s);
+}
+
+void search(const std::string& start_dir, const std::string& pattern) {
+    results_window* window = build_results_window();
+    std::vector<std::string> paths;
+    if (!run_find(start_dir, pattern, paths)) {
+        XtDestroyWidget(window->shell);
+        NoCanDo(17);
+        return;
+    }
+    fill_list(window->list, paths);
+    XtManageChild(window->list);
+    XtPopup(window->shell, XtGrabNone);
+}
+
+Atom compound_text_atom(Widget w) {
+    return XmInternAtom(XtDisplay(w), const_cast<char*>("COMPOUND_TEXT"), False);
+}
+
+// The bytes of a delivered value up to its first zero byte.
+std::string delivered_text(const XmSelectionCallbackStruct& cs) {
+    int unit = cs.format == 16 ? 2 : cs.format == 32 ? static_cast<int>(sizeof(long)) : 1;
+    std::string bytes(static_cast<const char*>(cs.value), cs.length * unit);
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+void copy_dropped(const std::string& source) {
+    struct stat src_st {};
+    struct stat dir_st {};
+    if (stat(source.c_str(), &src_st) != 0 || !IsReadable(src_st)) {
+        NoCanDo(8);
+        return;
+    }
+    if (stat(current_wd.c_str(), &dir_st) != 0 || !IsWritable(dir_st)) {
+        NoCanDo(9);
+        return;
+    }
+    // The copy's own result is not looked at: cp says what went wrong on standard error,
+    // and the reload shows what it did.
+    run_and_wait({"cp", "-R", "--", source, current_wd});
+    refresh();
+}
+
+} // namespace
+
+std::string find_start_argument(const std::string& start_dir) {
+    bool operator_like =
+        start_dir == "!" || start_dir == "(" || start_dir == ")" || start_dir == ",";
+    if ((!start_dir.empty() && start_dir[0] == '-') || operator_like) return "./" + start_dir;
+    return start_dir;
+}
+
+std::vector<std::string> find_argv(const std::string& start_dir, const std::string& pattern) {
+    return {"find", find_start_argument(start_dir), "-name", pattern};
+}
+
+bool run_find(const std::string& start_dir, const std::string& pattern,
+              std::vector<std::string>& paths) {
+    int status = run_and_read_lines(find_argv(start_dir, pattern),
+                                    [&paths](const std::string& line) { paths.push_back(line); });
+    // find itself ends with 0 or 1; 127 is the child telling that exec failed.
+    return status != -1 && !exited_with(status, 127);
+}
+
+void FindFileDialog() {
+    auto* dialog = new find_dialog;
+    dialog->shell = popup_shell("find_qshell", "Find file(s)");
+    XtAddCallback(dialog->shell, XmNdestroyCallback, delete_on_destroy<find_dialog>, dialog);
+
+    Widget bb = XtVaCreateManagedWidget(
+        "find_bb", xmBulletinBoardWidgetClass, dialog->shell, XmNwidth, 400, XmNheight, 200,
+        XmNmarginWidth, 0, XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_NONE, nullptr);
+    label_at(bb, "find_l1", "Find this file or pattern:", 5, 5);
+    dialog->pattern_field = field_at(bb, "*", 35);
+    label_at(bb, "find_l2", "Start from this directory:", 5, 73);
+    dialog->start_field = field_at(bb, current_wd.c_str(), 100);
+    Widget root = button_at(bb, "find_b1", "/", 280, 104, 50, 0);
+    Widget home = button_at(bb, "find_b2", "Home", 335, 104, 50, 0);
+    Widget find = button_at(bb, "Find", nullptr, 40, 150, 80, 30);
+    Widget cancel = button_at(bb, "Cancel", nullptr, 160, 150, 80, 30);
+    Widget help = button_at(bb, "Help", nullptr, 280, 150, 80, 30);
+
+    XtAddCallback(dialog->pattern_field, XmNactivateCallback, find_CB, dialog);
+    XtAddCallback(dialog->start_field, XmNactivateCallback, find_CB, dialog);
+    XtAddCallback(root, XmNactivateCallback, find_b1_CB, dialog->start_field);
+    XtAddCallback(home, XmNactivateCallback, find_b2_CB, dialog->start_field);
+    XtAddCallback(find, XmNactivateCallback, find_CB, dialog);
+    XtAddCallback(cancel, XmNactivateCallback, f_cancelCB, dialog->shell);
+    XtAddCallback(help, XmNactivateCallback, HelpTopic, topic(107));
+
+    XtPopup(dialog->shell, XtGrabNone);
+}
+
+void find_b1_CB(Widget, XtPointer client, XtPointer) {
+    XmTextFieldSetString(static_cast<Widget>(client), const_cast<char*>("/"));
+}
+
+void find_b2_CB(Widget, XtPointer client, XtPointer) {
+    // Without HOME there is no home to offer: the field is emptied.
+    XmTextFieldSetString(static_cast<Widget>(client), const_cast<char*>(home_dir ? home_dir : ""));
+}
+
+void find_CB(Widget, XtPointer client, XtPointer) {
+    auto* dialog = static_cast<find_dialog*>(client);
+    std::string pattern = field_value(dialog->pattern_field);
+    std::string start_dir = field_value(dialog->start_field);
+    // Outside an event dispatch the destruction is immediate and frees `dialog`.
+    XtDestroyWidget(dialog->shell);
+    search(start_dir, pattern);
+}
+
+void f_cancelCB(Widget, XtPointer client, XtPointer) {
+    XtDestroyWidget(static_cast<Widget>(client));
+}
+
+void FindMenuCallback(Widget, XtPointer client, XtPointer) {
+    const auto* item = static_cast<const results_item*>(client);
+    XmStringTable selected = nullptr;
+    int count = 0;
+    XtVaGetValues(item->window->list, XmNselectedItems, &selected, XmNselectedItemCount, &count,
+                  nullptr);
+    if (count == 0 || !selected) return;
+    char* raw = nullptr;
+    if (!XmStringGetLtoR(selected[0], const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &raw) || !raw)
+        return;
+    XtText text(raw);
+    const char* path = text.get();
+    switch (item->code) {
+    case 101:
+        RunSelectedFile(path);
+        break;
+    case 102:
+        CopyFile(path);
+        break;
+    case 103:
+        MoveFile(path);
+        break;
+    case 104:
+        DeleteFile(path);
+        break;
+    case 105:
+        display_info(path);
+        break;
+    default:
+        break;
+    }
+}
+
+void FindFileTransfer(Widget w, XtPointer, XtPointer call) {
+    auto* cs = static_cast<XmDestinationCallbackStruct*>(call);
+    XmTransferValue(cs->transfer_id, compound_text_atom(w), FinishTransfer, nullptr, CurrentTime);
+}
+
+void FinishTransfer(Widget w, XtPointer, XtPointer call) {
+    auto* cs = static_cast<XmSelectionCallbackStruct*>(call);
+    if (!cs || !cs->value) return;
+    bool wanted = cs->target == compound_text_atom(w);
+    std::string ct = wanted ? delivered_text(*cs) : std::string();
+    // The delivered value is the receiver's to free, whatever it makes of it.
+    XtFree(static_cast<char*>(cs->value));
+    cs->value = nullptr;
+    if (!wanted) return;
+
+    XmStr dropped(XmCvtCTToXmString(ct.data()));
+    if (!dropped.get()) return;
+    char* raw = nullptr;
+    // Only the first segment: the dropped text up to its first line end.
+    if (!XmStringGetLtoR(dropped, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &raw) || !raw) return;
+    XtText source(raw);
+    copy_dropped(source.str());
+}

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Find from the menu, a search typed into the dialog, and a result dragged with the middle
+# button from the results window onto the main window's icon area, which copies it into
+# the current directory: as root and as an unprivileged user.
+. "$(dirname "$0")/lib.sh"
+bin=$(realpath "$1")
+start_xvfb
+
+# While a drag is under way the toolkit grabs the server now and then, and a grabbed
+# server holds back the requests of every other client, xdotool's fake pointer events
+# among them: the drag would wait for a pointer that never moves. This small client asks
+# the XTEST extension to be impervious to grabs, as a real pointer is, and drags with
+# button 2 from one point of the screen to another in small steps.
+cat >"$E2E_TMP/drag.c" <<'EOF'
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+int XTestGrabControl(Display*, Bool);
+int XTestFakeMotionEvent(Display*, int, int, int, unsigned long);
+int XTestFakeButtonEvent(Display*, unsigned int, Bool, unsigned long);
+static void step(Display* d, int x, int y) {
+    XTestFakeMotionEvent(d, -1, x, y, 0);
+    XFlush(d);
+    usleep(40000);
+}
+int main(int argc, char** argv) {
+    if (argc != 5) return 2;
+    int x1 = atoi(argv[1]), y1 = atoi(argv[2]), x2 = atoi(argv[3]), y2 = atoi(argv[4]);
+    Display* d = XOpenDisplay(NULL);
+    if (!d) return 1;
+    XTestGrabControl(d, True);
+    step(d, x1, y1);
+    XTestFakeButtonEvent(d, 2, True, 0);
+    XFlush(d);
+    usleep(200000);
+    for (int i = 1; i <= 25; ++i) step(d, x1 + (x2 - x1) * i / 25, y1 + (y2 - y1) * i / 25);
+    usleep(300000);
+    XTestFakeButtonEvent(d, 2, False, 0);
+    XSync(d, False);
+    usleep(300000);
+    XCloseDisplay(d);
+    return 0;
+}
+EOF
+cc -o "$E2E_TMP/drag" "$E2E_TMP/drag.c" -lX11 -l:libXtst.so.6 || fail "cannot build the drag helper"
+
+mkdir -p "$E2E_TMP/data/sub"
+echo "found me" >"$E2E_TMP/data/sub/needle one.txt"
+echo "not me" >"$E2E_TMP/data/sub/other.txt"
+chmod -R a+rX "$E2E_TMP"
+
+# Where the fourth icon of the icon area stands (after ".", ".." and "existing"), in the
+# main window placed at the top left of the screen.
+fourth_icon=90x30+275+75
+
+# find_and_drop HOME COMMAND...: starts the program in HOME, searches the data for
+# "needle*" and drags the one match onto the icon area.
+find_and_drop() {
+    local home=$1 pid win dialog results
+    shift
+    echo existing >"$home/existing"
+    (cd "$E2E_TMP" && HOME=$home exec "$@") & pid=$!; E2E_PIDS+=("$pid")
+    win=$(wait_for_window '^quorvel: ') || fail "no main window"
+    wait_for_title "$win" "quorvel: $home" || fail "title at start"
+    [ "$(unique_colours "$win" "$fourth_icon")" = 1 ] || fail "something already drawn in the fourth icon's place"
+
+    xdotool mousemove --window "$win" 25 16 click 1
+    local w h x y
+    read -r w h x y <<<"$(wait_for_popup)"
+    [ -n "${h:-}" ] || fail "File menu did not open"
+    xdotool mousemove $((x + w / 2)) $((y + h - 36)) click 1 # Find..., just above Exit
+    dialog=$(wait_for_window '^Find file') || fail "no Find dialog"
+
+    # Replace the pattern "*" and the start directory: a triple click selects the line.
+    xdotool mousemove --window "$dialog" 100 48 click --repeat 3 --delay 80 1
+    xdotool type --delay 10 'needle*'
+    xdotool mousemove --window "$dialog" 100 113 click --repeat 3 --delay 80 1
+    xdotool type --delay 10 "$E2E_TMP/data"
+    xdotool key Return
+    results=$(wait_for_window 'Results of Find') || fail "no results window"
+    [ "$(window_name "$results")" = "quorvel: Results of Find" ] || fail "results title"
+    xdotool search --name '^Find file' >/dev/null 2>&1 && fail "the Find dialog stayed open"
+    # No window manager: put the results beside the main window, not over it.
+    xdotool windowmove --sync "$results" 650 0
+    sleep 0.3
+
+    # The first (only) item sits just below the results window's menu bar.
+    "$E2E_TMP/drag" 750 46 300 250 || fail "drag helper failed"
+    for _ in $(seq 50); do
+        [ -f "$home/needle one.txt" ] && break
+        sleep 0.1
+    done
+    [ "$(cat "$home/needle one.txt" 2>/dev/null)" = "found me" ] || fail "the dropped file was not copied"
+    [ -f "$home/other.txt" ] && fail "a file that did not match was copied"
+    [ -f "$E2E_TMP/data/sub/needle one.txt" ] || fail "the source went away"
+    sleep 0.3
+    [ "$(unique_colours "$win" "$fourth_icon")" -gt 1 ] || fail "the copy is not among the icons"
+    [ "$(window_name "$win")" = "quorvel: $home" ] || fail "title changed by the drop"
+    kill -0 "$pid" || fail "the program ended"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+
+echo "- as $(id -un): Find from the menu, drag a result onto the icon area"
+mkdir -p "$E2E_TMP/home"
+find_and_drop "$E2E_TMP/home" "$bin"
+
+if [ "$(id -u)" = 0 ]; then
+    echo "- as user 65534: the same"
+    nobody_bin=$(unprivileged_copy "$bin")
+    mkdir -p "$E2E_TMP/nobody"
+    chown 65534:65534 "$E2E_TMP/nobody"
+    find_and_drop "$E2E_TMP/nobody" "${AS_NOBODY[@]}" "$nobody_bin"
+    [ "$(stat -c %u "$E2E_TMP/nobody/needle one.txt")" = 65534 ] || fail "the copy is not the user's"
+fi
+echo "PASS"

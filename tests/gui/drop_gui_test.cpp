@@ -1,0 +1,249 @@
+// A path dropped on the icon area: the transfer procedure is handed compound text as the
+// toolkit would deliver it, and the real cp copies into the current directory.
+#include "tests/gui/harness.h" // first: see there
+
+#include "browser/getdir.h"
+#include "browser/permission.h"
+#include "commands/findfile.h"
+#include "messages/errormsg.h"
+#include "support/xmholders.h"
+#include "tests/support/test_support.h"
+
+#include <Xm/AtomMgr.h>
+#include <Xm/MessageB.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+Atom atom(const char* name) {
+    return XmInternAtom(XtDisplay(fm_container), const_cast<char*>(name), False);
+}
+
+// Delivers `text` (a "\n" starts a new line of the compound string) in `target`, as the
+// toolkit hands a converted value to the transfer procedure; the value is the receiver's
+// to free, so it is allocated as the toolkit does.
+void deliver(const std::string& text, const char* target = "COMPOUND_TEXT") {
+    XmStr s = XmStr::lines(text);
+    char* ct = XmCvtXmStringToCT(s);
+    ASSERT_NE(ct, nullptr);
+    size_t length = strlen(ct);
+    char* value = XtMalloc(length + 1);
+    memcpy(value, ct, length + 1);
+    XtFree(ct);
+
+    XmSelectionCallbackStruct cs{};
+    cs.reason = XmCR_OK;
+    cs.selection = atom("_MOTIF_DROP");
+    cs.target = atom(target);
+    cs.type = atom(target);
+    cs.value = value;
+    cs.length = length;
+    cs.format = 8;
+    FinishTransfer(fm_container, nullptr, &cs);
+    pump();
+}
+
+// Every line of a message box's text, joined by "\n".
+std::string whole_message(Widget box) {
+    XmString s = nullptr;
+    XtVaGetValues(box, XmNmessageString, &s, nullptr);
+    std::string text;
+    XmStringContext context = nullptr;
+    if (s && XmStringInitContext(&context, s)) {
+        char* segment = nullptr;
+        XmStringCharSet charset = nullptr;
+        XmStringDirection direction;
+        Boolean separator = False;
+        while (XmStringGetNextSegment(context, &segment, &charset, &direction, &separator)) {
+            text += segment;
+            if (separator) text += "\n";
+            XtFree(segment);
+            XtFree(charset);
+        }
+        XmStringFreeContext(context);
+    }
+    if (s) XmStringFree(s);
+    return text;
+}
+
+std::vector<std::string> warnings() {
+    std::vector<std::string> out;
+    for (Widget shell : popups("nocando_warning_popup"))
+        if (Widget box = named(shell, "nocando_warning")) out.push_back(whole_message(box));
+    return out;
+}
+
+void close_warnings() {
+    for (Widget shell : popups("nocando_warning_popup"))
+        XtDestroyWidget(named(shell, "nocando_warning"));
+    pump();
+}
+
+bool has_icon(const std::string& name) {
+    std::vector<std::string> names = icon_names();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A current directory shown as icons, and a file put there after the drawing: it shows
+// only if the drop reloads.
+struct shown_dir {
+    TempDir dir;
+    shown_dir() {
+        show_dir(dir.path());
+        write_file(dir / "appeared-later", "");
+    }
+    bool reloaded() const { return has_icon("appeared-later"); }
+};
+
+class AsUser {
+  public:
+    explicit AsUser(uid_t uid) : saved_uid_(your_uid), saved_gid_(your_gid) {
+        your_uid = uid;
+        your_gid = uid;
+    }
+    ~AsUser() {
+        your_uid = saved_uid_;
+        your_gid = saved_gid_;
+    }
+    AsUser(const AsUser&) = delete;
+    AsUser& operator=(const AsUser&) = delete;
+
+  private:
+    uid_t saved_uid_;
+    gid_t saved_gid_;
+};
+
+} // namespace
+
+TEST(Drop, FilesAndTreesAreCopiedIntoTheCurrentDirectoryAndShown) {
+    TempDir source;
+    write_file(source / "plain.txt", "plain");
+    write_file(source / "-rf", "dash");
+    write_file(source / "with blanks \xe9", "blanks");
+    mkdir((source / "tree").c_str(), 0755);
+    mkdir((source / "tree/inner").c_str(), 0755);
+    write_file(source / "tree/inner/leaf", "leaf");
+    struct row {
+        std::string name;
+        std::string check_path; // relative to the copy's directory
+        std::string content;
+    };
+    const row rows[] = {
+        {"plain.txt", "plain.txt", "plain"},
+        {"-rf", "-rf", "dash"}, // a name that cp would take as options
+        {"with blanks \xe9", "with blanks \xe9", "blanks"},
+        {"tree", "tree/inner/leaf", "leaf"}, // a directory with everything below it
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        shown_dir current;
+        deliver(source / r.name);
+        EXPECT_EQ(read_file(current.dir / r.check_path), r.content);
+        EXPECT_TRUE(has_icon(r.name));
+        EXPECT_TRUE(current.reloaded());
+        EXPECT_TRUE(path_exists(source / r.name)) << "a copy, not a move";
+        EXPECT_EQ(main_title(), "quorvel: " + current.dir.path());
+    }
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(Drop, OnlyTheFirstLineOfTheDroppedTextCounts) {
+    TempDir source;
+    write_file(source / "first", "1");
+    write_file(source / "second", "2");
+    shown_dir current;
+    deliver(source / "first" + "\n" + source / "second");
+    EXPECT_TRUE(path_exists(current.dir / "first"));
+    EXPECT_FALSE(path_exists(current.dir / "second"));
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(Drop, RelativeSourceIsResolvedAgainstTheWorkingDirectory) {
+    TempDir work;
+    write_file(work / "relative.txt", "r");
+    write_file(work / "-v", "dash"); // as an option, cp would copy nothing
+    shown_dir current;
+    char* old = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    deliver("relative.txt");
+    deliver("-v");
+    ASSERT_EQ(chdir(old), 0);
+    free(old);
+    EXPECT_EQ(read_file(current.dir / "relative.txt"), "r");
+    EXPECT_EQ(read_file(current.dir / "-v"), "dash");
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(Drop, RefusedDropsWarnAndNeitherCopyNorReload) {
+    TempDir source;
+    write_file(source / "secret", "s", 0600);
+    write_file(source / "open", "o", 0644);
+    TempDir locked_parent;
+    std::string locked = locked_parent / "locked";
+    mkdir(locked.c_str(), 0755);
+
+    struct row {
+        const char* what;
+        std::string source;
+        bool lock_current; // a current directory the user may not write
+        uid_t uid;         // 0: the test's own user
+        int warning;
+    };
+    const row rows[] = {
+        {"missing source", source / "no such file", false, 0, 8},
+        {"unreadable source", source / "secret", false, 65534, 8},
+        {"unwritable current directory", source / "open", true, 65534, 9},
+        {"both: the source check comes first", source / "secret", true, 65534, 8},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TempDir writable;
+        std::string current_dir = r.lock_current ? locked : writable.path();
+        show_dir(current_dir);
+        std::vector<std::string> before = icon_names();
+        // Written behind the program's back: a reload would show it.
+        write_file(current_dir + "/appeared-later", "");
+        if (r.lock_current) chmod(locked.c_str(), 0555);
+        {
+            AsUser user(r.uid ? r.uid : your_uid);
+            deliver(r.source);
+        }
+        EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(r.warning)});
+        EXPECT_EQ(icon_names(), before) << "no reload";
+        std::string base = r.source.substr(r.source.rfind('/') + 1);
+        EXPECT_FALSE(path_exists(current_dir + "/" + base)) << "nothing copied";
+        close_warnings();
+        chmod(locked.c_str(), 0755);
+        unlink((current_dir + "/appeared-later").c_str());
+    }
+}
+
+TEST(Drop, OtherTargetsAndMissingValuesAreIgnored) {
+    TempDir source;
+    write_file(source / "f", "f");
+    shown_dir current;
+    deliver(source / "f", "STRING");
+    deliver(source / "f", "TEXT");
+    XmSelectionCallbackStruct empty{};
+    empty.target = atom("COMPOUND_TEXT");
+    FinishTransfer(fm_container, nullptr, &empty);
+    pump();
+    EXPECT_FALSE(path_exists(current.dir / "f"));
+    EXPECT_FALSE(current.reloaded());
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(Drop, ItemOfTheCurrentDirectoryItselfStillReloads) {
+    shown_dir current;
+    write_file(current.dir / "here", "h");
+    // cp refuses to copy a file onto itself (on standard error); the icons are reloaded.
+    deliver(current.dir / "here");
+    EXPECT_EQ(read_file(current.dir / "here"), "h");
+    EXPECT_TRUE(current.reloaded());
+    EXPECT_TRUE(warnings().empty());
+}
