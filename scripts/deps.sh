@@ -7,7 +7,7 @@ packages=(
     libmotif-dev libxpm-dev libxt-dev libx11-dev
     googletest libgtest-dev
     xvfb xdotool x11-utils xfonts-base xfonts-75dpi xfonts-100dpi imagemagick
-    findutils coreutils util-linux
+    findutils coreutils util-linux python3
 )
 
 missing=()
