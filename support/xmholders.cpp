@@ -2,8 +2,22 @@
 
 std::string xmstring_text(XmString s) {
     if (!s) return {};
-    char* text = nullptr;
-    if (!XmStringGetLtoR(s, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &text) || !text) return {};
-    XtText owner(text);
-    return owner.str();
+    XmStringContext context = nullptr;
+    if (!XmStringInitContext(&context, s)) return {};
+    std::string out;
+    for (;;) {
+        unsigned int length = 0;
+        XtPointer value = nullptr;
+        XmStringComponentType type = XmStringGetNextTriple(context, &length, &value);
+        if (type == XmSTRING_COMPONENT_END) break;
+        if ((type == XmSTRING_COMPONENT_TEXT || type == XmSTRING_COMPONENT_LOCALE_TEXT) && value)
+            out.append(static_cast<const char*>(value), length);
+        else if (type == XmSTRING_COMPONENT_SEPARATOR)
+            out += '\n';
+        else if (type == XmSTRING_COMPONENT_TAB)
+            out += '\t';
+        XtFree(static_cast<char*>(value));
+    }
+    XmStringFreeContext(context);
+    return out;
 }

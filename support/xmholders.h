@@ -51,5 +51,6 @@ class XtText {
     char* p_;
 };
 
-// The text of a compound string in the default character set, or empty.
+// The whole text of a compound string, every line of it, with "\n" at each separator
+// (or empty for none).
 std::string xmstring_text(XmString s);

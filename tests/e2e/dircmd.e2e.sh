@@ -82,8 +82,7 @@ if [ "$(id -u)" = 0 ]; then
     make_home "$nobody_home"
     chown -R 65534:65534 "$nobody_home"
     # setpriv itself (not a shell function) so that the pid killed is quorvel's own.
-    run_as "user 65534" "$nobody_home" setpriv --reuid=65534 --regid=65534 --clear-groups \
-        "$(unprivileged_copy "$bin")"
+    run_as "user 65534" "$nobody_home" "${AS_NOBODY[@]}" "$(unprivileged_copy "$bin")"
 else
     run_as "user $(id -u)" "$root_home" "$(unprivileged_copy "$bin")"
 fi

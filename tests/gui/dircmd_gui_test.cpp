@@ -27,40 +27,7 @@
 
 namespace {
 
-// The program's own permission rule applied to another user; restored when it goes.
-class AsUser {
-  public:
-    AsUser(uid_t uid, gid_t gid) : uid_(your_uid), gid_(your_gid) {
-        your_uid = uid;
-        your_gid = gid;
-    }
-    ~AsUser() {
-        your_uid = uid_;
-        your_gid = gid_;
-    }
-
-  private:
-    uid_t uid_, gid_;
-};
-
 constexpr uid_t stranger = 54321;
-
-class UmaskGuard {
-  public:
-    explicit UmaskGuard(mode_t m) : old_(umask(m)) {}
-    ~UmaskGuard() { umask(old_); }
-
-  private:
-    mode_t old_;
-};
-
-// Warning texts of the warnings that stand, oldest first.
-std::vector<std::string> warnings() {
-    std::vector<std::string> out;
-    for (Widget shell : popups("nocando_warning_popup"))
-        if (Widget box = named(shell, "nocando_warning")) out.push_back(message_text(box));
-    return out;
-}
 
 Widget newest(const std::string& shell_name) {
     std::vector<Widget> shells = popups(shell_name);
@@ -83,12 +50,6 @@ void click_toggle(Widget t) {
     ASSERT_NE(t, nullptr);
     XmToggleButtonSetState(t, !XmToggleButtonGetState(t), True);
     pump();
-}
-
-mode_t mode_of(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return 010000; // no mode: not there
-    return st.st_mode & 07777;
 }
 
 // A file made behind the program's back: its icon appears only when the directory reloads.

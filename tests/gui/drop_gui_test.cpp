@@ -13,7 +13,6 @@
 #include <Xm/MessageB.h>
 #include <Xm/Xm.h>
 
-#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,47 +47,6 @@ void deliver(const std::string& text, const char* target = "COMPOUND_TEXT") {
     pump();
 }
 
-// Every line of a message box's text, joined by "\n".
-std::string whole_message(Widget box) {
-    XmString s = nullptr;
-    XtVaGetValues(box, XmNmessageString, &s, nullptr);
-    std::string text;
-    XmStringContext context = nullptr;
-    if (s && XmStringInitContext(&context, s)) {
-        char* segment = nullptr;
-        XmStringCharSet charset = nullptr;
-        XmStringDirection direction;
-        Boolean separator = False;
-        while (XmStringGetNextSegment(context, &segment, &charset, &direction, &separator)) {
-            text += segment;
-            if (separator) text += "\n";
-            XtFree(segment);
-            XtFree(charset);
-        }
-        XmStringFreeContext(context);
-    }
-    if (s) XmStringFree(s);
-    return text;
-}
-
-std::vector<std::string> warnings() {
-    std::vector<std::string> out;
-    for (Widget shell : popups("nocando_warning_popup"))
-        if (Widget box = named(shell, "nocando_warning")) out.push_back(whole_message(box));
-    return out;
-}
-
-void close_warnings() {
-    for (Widget shell : popups("nocando_warning_popup"))
-        XtDestroyWidget(named(shell, "nocando_warning"));
-    pump();
-}
-
-bool has_icon(const std::string& name) {
-    std::vector<std::string> names = icon_names();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // A current directory shown as icons, and a file put there after the drawing: it shows
 // only if the drop reloads.
 struct shown_dir {
@@ -98,24 +56,6 @@ struct shown_dir {
         write_file(dir / "appeared-later", "");
     }
     bool reloaded() const { return has_icon("appeared-later"); }
-};
-
-class AsUser {
-  public:
-    explicit AsUser(uid_t uid) : saved_uid_(your_uid), saved_gid_(your_gid) {
-        your_uid = uid;
-        your_gid = uid;
-    }
-    ~AsUser() {
-        your_uid = saved_uid_;
-        your_gid = saved_gid_;
-    }
-    AsUser(const AsUser&) = delete;
-    AsUser& operator=(const AsUser&) = delete;
-
-  private:
-    uid_t saved_uid_;
-    gid_t saved_gid_;
 };
 
 } // namespace
@@ -210,7 +150,8 @@ TEST(Drop, RefusedDropsWarnAndNeitherCopyNorReload) {
         write_file(current_dir + "/appeared-later", "");
         if (r.lock_current) chmod(locked.c_str(), 0555);
         {
-            AsUser user(r.uid ? r.uid : your_uid);
+            uid_t uid = r.uid ? r.uid : your_uid;
+            AsUser user(uid, uid);
             deliver(r.source);
         }
         EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(r.warning)});

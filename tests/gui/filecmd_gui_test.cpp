@@ -2,14 +2,13 @@
 // directories and the real cp, mv and rm.
 #include "tests/gui/harness.h" // first: see there
 
-#include "tests/gui/command_test_helpers.h"
-
 #include "browser/getdir.h"
 #include "commands/filecmd.h"
 #include "messages/errormsg.h"
 #include "messages/help_texts.h"
 #include "tests/support/test_support.h"
 
+#include <X11/IntrinsicP.h>
 #include <X11/ShellP.h>
 #include <Xm/MessageB.h>
 #include <Xm/SelectioB.h>
@@ -27,11 +26,6 @@ constexpr uid_t stranger = 4242; // a user id that owns nothing in the fixtures
 // A script that leaves "<its own argv[0]>.ran" behind, so a test sees it ran and under
 // which path it was started.
 const char* marker_script = "#!/bin/sh\n: > \"$0.ran\"\n";
-
-bool has_icon(const std::string& name) {
-    std::vector<std::string> names = icon_names();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
 
 // ---- Run
 
@@ -133,7 +127,7 @@ TEST(RunCommand, SelectedItemChecksInOrder) {
         } else {
             EXPECT_TRUE(warnings().empty()) << c.name;
             if (c.marker) {
-                EXPECT_TRUE(appears_within_seconds(d / c.marker, 5)) << c.name;
+                EXPECT_TRUE(appears_within(d / c.marker, 5)) << c.name;
             }
         }
         EXPECT_TRUE(popups("rundialog_sh_popup").empty()) << "a selected item asks nothing";
@@ -149,7 +143,7 @@ TEST(RunCommand, PromptLooksAndCloses) {
     Widget box = only_prompt();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(shell_title(XtParent(box)), "Run which file?");
-    EXPECT_EQ(all_lines_of_resource(box, XmNselectionLabelString), "Name of program to run:");
+    EXPECT_EQ(xmstring_resource(box, XmNselectionLabelString), "Name of program to run:");
     EXPECT_EQ(text_value(XmSelectionBoxGetChild(box, XmDIALOG_TEXT)), "");
     EXPECT_FALSE(XtIsManaged(XmSelectionBoxGetChild(box, XmDIALOG_APPLY_BUTTON)));
     EXPECT_TRUE(main_window_takes_buttons()) << "the prompt is modeless";
@@ -198,7 +192,7 @@ TEST(RunCommand, TypedPathChecksInOrderAndPromptGoesEveryTime) {
             EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(c.warning)}) << c.typed;
         } else {
             EXPECT_TRUE(warnings().empty()) << c.typed;
-            EXPECT_TRUE(appears_within_seconds(c.marker, 5)) << c.typed;
+            EXPECT_TRUE(appears_within(c.marker, 5)) << c.typed;
         }
         close_warnings();
     }
@@ -215,7 +209,7 @@ TEST(RunCommand, TypedRelativePathFollowsTheWorkingDirectoryNotTheOneShown) {
 
     run_typed("bin/tool");
     EXPECT_TRUE(warnings().empty());
-    EXPECT_TRUE(appears_within_seconds(work / "bin/tool.ran", 5)) << "started as typed, relative";
+    EXPECT_TRUE(appears_within(work / "bin/tool.ran", 5)) << "started as typed, relative";
 
     run_typed("bin/only here");
     EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(14)});
@@ -234,7 +228,7 @@ TEST(RunCommand, BareNameIsLookedUpInPath) {
 
     run_typed("quorvel-probe");
     EXPECT_TRUE(warnings().empty());
-    EXPECT_TRUE(appears_within_seconds(first / "quorvel-probe.ran", 5))
+    EXPECT_TRUE(appears_within(first / "quorvel-probe.ran", 5))
         << "the first match, by full path";
     EXPECT_FALSE(path_exists(second / "quorvel-probe.ran"));
 
@@ -249,7 +243,7 @@ TEST(RunCommand, BareNameIsLookedUpInPath) {
 
     // A name in the working directory needs no lookup.
     run_typed("local");
-    EXPECT_TRUE(appears_within_seconds(work / "local.ran", 5));
+    EXPECT_TRUE(appears_within(work / "local.ran", 5));
 
     run_typed("no-such-program-anywhere");
     EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(14)});
@@ -270,7 +264,7 @@ TEST(DeleteCommand, QuestionsTextsAndOkRemovesTheWholeTree) {
     std::vector<Widget> q = delete_questions();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(shell_title(XtParent(q[0])), "Delete this file?");
-    EXPECT_EQ(all_message_lines(q[0]), "Really delete " + d / "one file" + "?");
+    EXPECT_EQ(message_text(q[0]), "Really delete " + d / "one file" + "?");
     EXPECT_TRUE(main_window_takes_buttons()) << "the question is modeless";
     press(q[0], XmDIALOG_OK_BUTTON);
     EXPECT_FALSE(path_exists(d / "one file"));
@@ -282,7 +276,7 @@ TEST(DeleteCommand, QuestionsTextsAndOkRemovesTheWholeTree) {
     q = delete_questions();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(shell_title(XtParent(q[0])), "Delete this file?");
-    EXPECT_EQ(all_message_lines(q[0]),
+    EXPECT_EQ(message_text(q[0]),
               "Really delete directory " + d / "-tree" + "\nand all its subdirectories?");
     press(q[0], XmDIALOG_OK_BUTTON);
     EXPECT_FALSE(path_exists(d / "-tree"));
@@ -354,7 +348,7 @@ TEST(DeleteCommand, TwoQuestionsEachDeleteTheirOwnItem) {
     activate_menu_item("file_delete");
     std::vector<Widget> q = delete_questions();
     ASSERT_EQ(q.size(), 2u);
-    EXPECT_EQ(all_message_lines(q[0]), "Really delete " + d / "first" + "?");
+    EXPECT_EQ(message_text(q[0]), "Really delete " + d / "first" + "?");
 
     // The user browses on before answering: the question keeps its own path, and the
     // directory shown now is the one redrawn.

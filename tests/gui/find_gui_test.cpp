@@ -11,18 +11,15 @@
 #include "support/xmholders.h"
 #include "tests/support/test_support.h"
 
-#include <X11/keysym.h>
 #include <Xm/List.h>
 #include <Xm/MessageB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -57,24 +54,6 @@ void press(Widget dialog, const std::string& button) {
     Widget w = named(dialog, "find_bb." + button);
     ASSERT_NE(w, nullptr) << button;
     XtCallCallbacks(w, XmNactivateCallback, nullptr);
-    pump();
-}
-
-// Enter in a text field: a Return key event delivered to the field through the event
-// loop, as typing it would be (a destruction it causes then waits for the dispatch to end).
-void press_enter(Widget field) {
-    XmProcessTraversal(field, XmTRAVERSE_CURRENT);
-    pump();
-    Display* dpy = XtDisplay(field);
-    XEvent ev{};
-    ev.xkey.type = KeyPress;
-    ev.xkey.display = dpy;
-    ev.xkey.window = XtWindow(field);
-    ev.xkey.root = DefaultRootWindow(dpy);
-    ev.xkey.time = CurrentTime;
-    ev.xkey.same_screen = True;
-    ev.xkey.keycode = XKeysymToKeycode(dpy, XK_Return);
-    XSendEvent(dpy, XtWindow(field), True, KeyPressMask, &ev);
     pump();
 }
 
@@ -135,13 +114,6 @@ std::vector<Widget> boxes(const std::string& box_name) {
     return out;
 }
 
-std::vector<std::string> warnings() {
-    std::vector<std::string> out;
-    for (Widget box : boxes("nocando_warning"))
-        out.push_back(message_text(box));
-    return out;
-}
-
 // Closes whatever the menu commands left open, so each case starts clean.
 void close_command_windows() {
     for (const char* shell : {"cm_shell", "info_popup", "help_shell"})
@@ -156,35 +128,6 @@ void close_command_windows() {
 std::string first_line(const std::string& s) {
     return s.substr(0, s.find('\n'));
 }
-
-bool wait_for_file(const std::string& path) {
-    for (int i = 0; i < 300; ++i) {
-        if (path_exists(path)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = getenv(name)) had_ = true, old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 // A tree to search: three matches of "*.txt" at different depths and one other file.
 struct search_tree {
@@ -318,8 +261,8 @@ TEST(FindSearch, FindAndEnterInEitherFieldListEveryMatchInFindsOrder) {
         set_text(f.pattern, "*.txt");
         set_text(f.start, tree.dir.path());
         if (how == find_button) press(dialog, "Find");
-        if (how == enter_in_pattern) press_enter(f.pattern);
-        if (how == enter_in_start) press_enter(f.start);
+        if (how == enter_in_pattern) press_return_in(f.pattern);
+        if (how == enter_in_start) press_return_in(f.start);
 
         EXPECT_TRUE(popups("find_qshell").empty()) << "the dialog closes";
         std::vector<Widget> results = popups("f_shell");
@@ -524,7 +467,7 @@ TEST(FindResults, CommandsActOnTheSelectedPath) {
              ASSERT_EQ(questions.size(), 1u);
              EXPECT_EQ(message_text(questions[0]), "Really delete " + plain + "?");
          }},
-        {"file_run", script, [&] { EXPECT_TRUE(wait_for_file(marker)) << "the script ran"; }},
+        {"file_run", script, [&] { EXPECT_TRUE(appears_within(marker, 3)) << "the script ran"; }},
         {"file_run", plain,
          [&] { EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(7)}); }, true},
     };
@@ -580,7 +523,7 @@ TEST(FindResults, TwoWindowsAndTwoDialogsActOnTheirOwnWidgets) {
     EXPECT_EQ(list_items(results_list(r1)), std::vector<std::string>{one.dir / "top.txt"});
     ASSERT_EQ(popups("find_qshell").size(), 1u);
     EXPECT_EQ(popups("find_qshell")[0], d2);
-    press_enter(f2.pattern);
+    press_return_in(f2.pattern);
     ASSERT_EQ(popups("f_shell").size(), 2u);
     Widget r2 = popups("f_shell").back();
     EXPECT_EQ(list_items(results_list(r2)),

@@ -8,10 +8,13 @@
 
 #include <X11/IntrinsicP.h>
 #include <X11/CoreP.h>
+#include <X11/keysym.h>
 #include <Xm/Container.h>
 #include <Xm/IconG.h>
+#include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
@@ -83,21 +86,17 @@ std::string shell_title(Widget shell) {
     return title ? title : "";
 }
 
-std::string label_text(Widget w) {
+std::string xmstring_resource(Widget w, const char* resource) {
     XmString s = nullptr;
-    XtVaGetValues(w, XmNlabelString, &s, nullptr);
+    XtVaGetValues(w, resource, &s, nullptr);
     std::string text = xmstring_text(s);
     if (s) XmStringFree(s);
     return text;
 }
 
-std::string message_text(Widget box) {
-    XmString s = nullptr;
-    XtVaGetValues(box, XmNmessageString, &s, nullptr);
-    std::string text = xmstring_text(s);
-    if (s) XmStringFree(s);
-    return text;
-}
+std::string label_text(Widget w) { return xmstring_resource(w, XmNlabelString); }
+
+std::string message_text(Widget box) { return xmstring_resource(box, XmNmessageString); }
 
 std::string text_value(Widget w) {
     char* v = nullptr;
@@ -171,3 +170,103 @@ void close_by_window_manager(Widget shell) {
     XSendEvent(dpy, XtWindow(shell), False, NoEventMask, &ev);
     pump();
 }
+
+bool has_icon(const std::string& name) {
+    std::vector<std::string> names = icon_names();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::string> warnings() {
+    std::vector<std::string> out;
+    for (Widget shell : popups("nocando_warning_popup"))
+        if (Widget box = named(shell, "nocando_warning")) out.push_back(message_text(box));
+    return out;
+}
+
+void close_warnings() {
+    for (Widget shell : popups("nocando_warning_popup"))
+        XtDestroyWidget(shell);
+    pump();
+}
+
+std::vector<Widget> help_windows() { return popups("help_shell"); }
+
+void run_in_dispatch(const std::function<void()>& action) {
+    static const std::function<void()>* pending = nullptr;
+    Display* dpy = XtDisplay(top_level);
+    static Atom marker = XInternAtom(dpy, "QUORVEL_TEST_DISPATCH", False);
+    auto handler = [](Widget, XtPointer, XEvent* ev, Boolean*) {
+        if (ev->type == ClientMessage && ev->xclient.message_type == marker && pending) {
+            const std::function<void()>* run = pending;
+            pending = nullptr;
+            (*run)();
+        }
+    };
+    XtAddEventHandler(top_level, NoEventMask, True, handler, nullptr);
+    pending = &action;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = XtWindow(top_level);
+    ev.xclient.message_type = marker;
+    ev.xclient.format = 32;
+    XSendEvent(dpy, XtWindow(top_level), False, NoEventMask, &ev);
+    pump();
+    XtRemoveEventHandler(top_level, NoEventMask, True, handler, nullptr);
+    EXPECT_EQ(pending, nullptr) << "the dispatched action did not run";
+    pending = nullptr;
+}
+
+void click(Widget button) {
+    ASSERT_NE(button, nullptr);
+    run_in_dispatch([button] {
+        Display* dpy = XtDisplayOfObject(button);
+        XEvent ev{};
+        ev.xkey.type = KeyPress;
+        ev.xkey.display = dpy;
+        ev.xkey.window = XtWindowOfObject(button);
+        ev.xkey.time = XtLastTimestampProcessed(dpy);
+        if (XmIsGadget(button)) {
+            XmPushButtonCallbackStruct cb{};
+            cb.reason = XmCR_ACTIVATE;
+            cb.event = &ev;
+            cb.click_count = 1;
+            XtCallCallbacks(button, XmNactivateCallback, &cb);
+        } else {
+            XtCallActionProc(button, "ArmAndActivate", &ev, nullptr, 0);
+        }
+    });
+}
+
+void press_return_in(Widget field) {
+    ASSERT_NE(field, nullptr);
+    XmProcessTraversal(field, XmTRAVERSE_CURRENT);
+    pump();
+    Display* dpy = XtDisplay(field);
+    XEvent ev{};
+    ev.xkey.type = KeyPress;
+    ev.xkey.display = dpy;
+    ev.xkey.window = XtWindow(field);
+    ev.xkey.root = RootWindowOfScreen(XtScreen(field));
+    ev.xkey.keycode = XKeysymToKeycode(dpy, XK_Return);
+    ev.xkey.time = XtLastTimestampProcessed(dpy) + 1;
+    ev.xkey.same_screen = True;
+    XSendEvent(dpy, XtWindow(field), True, KeyPressMask, &ev);
+    pump();
+}
+
+bool takes_buttons(Widget w) {
+    int seen = 0;
+    auto count = [](Widget, XtPointer client, XEvent*, Boolean*) { ++*static_cast<int*>(client); };
+    XtAddEventHandler(w, ButtonPressMask, False, count, &seen);
+    XEvent ev{};
+    ev.xbutton.type = ButtonPress;
+    ev.xbutton.display = XtDisplay(w);
+    ev.xbutton.window = XtWindow(w);
+    ev.xbutton.button = Button1;
+    ev.xbutton.x = ev.xbutton.y = 5;
+    XtDispatchEvent(&ev);
+    XtRemoveEventHandler(w, ButtonPressMask, False, count, &seen);
+    return seen > 0;
+}
+
+bool main_window_takes_buttons() { return takes_buttons(named(top_level, "fm_main_window")); }

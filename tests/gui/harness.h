@@ -1,6 +1,7 @@
 // In-process GUI tests: every test binary runs the program's own start-up once per process
 // (each test case is a process of its own) on the display given by $DISPLAY, with HOME set
-// to a fresh fixture directory. Helpers find widgets by name and read their resources.
+// to a fresh fixture directory. Helpers find widgets by name, read their resources and
+// drive them as a user would.
 #pragma once
 
 // gtest first: Xlib defines macros (None, Bool, ...) that break its headers.
@@ -10,6 +11,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,10 @@ std::vector<Widget> popups(const std::string& name = "");
 std::vector<Widget> live_children(Widget w);
 
 std::string shell_title(Widget shell);
-std::string label_text(Widget w);       // labelString of a label or button
-std::string message_text(Widget box);   // messageString of a message box
+// The whole text of a compound-string resource, each line break a "\n".
+std::string xmstring_resource(Widget w, const char* resource);
+std::string label_text(Widget w);       // labelString of a label or button, whole
+std::string message_text(Widget box);   // messageString of a message box, whole
 std::string text_value(Widget w);       // value of a text or text field
 std::string field_text();               // value of fm_textfield
 std::string main_title();               // title of top_level
@@ -47,3 +51,32 @@ void show_dir(const std::string& path);
 void activate_menu_item(const std::string& item_name);
 // Sends the shell's window a WM_DELETE_WINDOW message, as a window manager would.
 void close_by_window_manager(Widget shell);
+
+// Whether the icon area shows an icon of that name.
+bool has_icon(const std::string& name);
+
+// The messages of the warnings standing, oldest first.
+std::vector<std::string> warnings();
+// Closes every warning standing.
+void close_warnings();
+// The topic help windows standing, oldest first.
+std::vector<Widget> help_windows();
+
+// Runs `action` inside the toolkit's event dispatch, as the callbacks of a real click or
+// key run: what they destroy goes once the dispatch is done, not under the running code
+// (called from outside, Xt would free a widget, and the callback list being walked, under
+// the callback that asked for it). Fails the test if the action did not run.
+void run_in_dispatch(const std::function<void()>& action);
+// Activates a push button as Return or the space bar on it would (its ArmAndActivate),
+// from inside an event dispatch. The toolkit's dialogs make their buttons as gadgets, which
+// have no actions of their own: a gadget's activate callbacks are called with the record a
+// press would hand them.
+void click(Widget button);
+// Gives `field` the keyboard focus of its shell and presses Return in it: a key event sent
+// to the field's window and delivered through the event loop, as typing it would be.
+void press_return_in(Widget field);
+
+// Whether a pointer button on `w` would reach it: Xt drops it while a shell that does not
+// hold `w` has an exclusive grab.
+bool takes_buttons(Widget w);
+bool main_window_takes_buttons();

@@ -2,8 +2,6 @@
 // closing, against temporary files.
 #include "tests/gui/harness.h" // first: see there
 
-#include "tests/gui/command_test_helpers.h"
-
 #include "browser/getdir.h"
 #include "browser/permission.h"
 #include "commands/getinfo.h"
@@ -68,11 +66,11 @@ TEST(InfoWindow, WithoutSelectionDescribesTheCurrentDirectory) {
     Widget shell = only_info_window();
     ASSERT_NE(shell, nullptr);
     EXPECT_EQ(shell_title(shell), "Information");
-    EXPECT_EQ(all_lines(named(shell, "info_form.name_w")), d.path() + "\n[Directory]");
+    EXPECT_EQ(label_text(named(shell, "info_form.name_w")), d.path() + "\n[Directory]");
     EXPECT_EQ(label_text(named(shell, "info_form.flags_w")), "Permissions: 40751d");
     const passwd* root = getpwuid(0);
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(all_lines(named(shell, "info_form.owner_w")),
+    EXPECT_EQ(label_text(named(shell, "info_form.owner_w")),
               std::string("Owner: ") + root->pw_gecos + " (" + root->pw_name +
                   ")\nOwner's UID: 0\nOwner's Group ID: " + std::to_string(getegid()));
     EXPECT_TRUE(warnings().empty());
@@ -88,7 +86,7 @@ TEST(InfoWindow, FileTextsTogglesAndUnknownOwner) {
     activate_menu_item("file_info");
     Widget shell = only_info_window();
     ASSERT_NE(shell, nullptr);
-    EXPECT_EQ(all_lines(named(shell, "info_form.name_w")), d / "data file" + "\nSize: 5 bytes");
+    EXPECT_EQ(label_text(named(shell, "info_form.name_w")), d / "data file" + "\nSize: 5 bytes");
     EXPECT_EQ(label_text(named(shell, "info_form.flags_w")), "Permissions: 100644d");
     press_ok(shell);
 
@@ -112,7 +110,7 @@ TEST(InfoWindow, FileTextsTogglesAndUnknownOwner) {
         pump();
         Widget info = only_info_window();
         ASSERT_NE(info, nullptr);
-        EXPECT_EQ(all_lines(named(info, "info_form.name_w")), d / "empty" + "\nSize: 0 bytes");
+        EXPECT_EQ(label_text(named(info, "info_form.name_w")), d / "empty" + "\nSize: 0 bytes");
         for (int r = 0; r < 3; ++r) {
             Widget rc = named(info, std::string("info_form.") + rows[r]);
             ASSERT_NE(rc, nullptr);
@@ -136,7 +134,7 @@ TEST(InfoWindow, FileTextsTogglesAndUnknownOwner) {
     pump();
     Widget info = only_info_window();
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(all_lines(named(info, "info_form.owner_w")),
+    EXPECT_EQ(label_text(named(info, "info_form.owner_w")),
               "Owner's UID 54321 - Unknown UID!\nOwner's Group ID: 777");
 }
 

@@ -34,34 +34,6 @@ bool stands(Widget shell, const std::string& name) {
     return shell && std::find(live.begin(), live.end(), shell) != live.end();
 }
 
-// Runs `action` the way a click's callbacks run: inside the toolkit's event dispatch, so a
-// widget destroyed by its own callback goes only once the dispatch is done, as it would
-// after a real click (called from outside, Xt would free it under the running callback).
-void run_in_dispatch(const std::function<void()>& action) {
-    static const std::function<void()>* pending = nullptr;
-    Display* dpy = XtDisplay(top_level);
-    static Atom marker = XInternAtom(dpy, "QUORVEL_TEST_DISPATCH", False);
-    auto handler = [](Widget, XtPointer, XEvent* ev, Boolean*) {
-        if (ev->type == ClientMessage && ev->xclient.message_type == marker && pending) {
-            const std::function<void()>* run = pending;
-            pending = nullptr;
-            (*run)();
-        }
-    };
-    XtAddEventHandler(top_level, NoEventMask, True, handler, nullptr);
-    pending = &action;
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = XtWindow(top_level);
-    ev.xclient.message_type = marker;
-    ev.xclient.format = 32;
-    XSendEvent(dpy, XtWindow(top_level), False, NoEventMask, &ev);
-    pump();
-    XtRemoveEventHandler(top_level, NoEventMask, True, handler, nullptr);
-    EXPECT_EQ(pending, nullptr) << "the dispatched action did not run";
-    pending = nullptr;
-}
-
 // Runs `open` and returns the one pop-up shell of `name` that it added.
 Widget opens_one(const std::string& name, const std::function<void()>& open) {
     std::vector<Widget> before = popups(name);
@@ -100,32 +72,6 @@ int line_count(Widget w, const char* resource) {
     int lines = s ? XmStringLineCount(s) : 0;
     if (s) XmStringFree(s);
     return lines;
-}
-
-// Every line of a compound-string resource, joined by "\n" (the harness's helpers give the
-// first line only).
-std::string all_lines(Widget w, const char* resource) {
-    XmString s = nullptr;
-    XtVaGetValues(w, resource, &s, nullptr);
-    if (!s) return {};
-    std::string out;
-    _XmStringContext context = nullptr;
-    if (XmStringInitContext(&context, s)) {
-        for (;;) {
-            unsigned int length = 0;
-            XtPointer value = nullptr;
-            XmStringComponentType type = XmStringGetNextTriple(context, &length, &value);
-            if (type == XmSTRING_COMPONENT_END) break;
-            if (type == XmSTRING_COMPONENT_TEXT || type == XmSTRING_COMPONENT_LOCALE_TEXT)
-                out.append(static_cast<const char*>(value), length);
-            else if (type == XmSTRING_COMPONENT_SEPARATOR)
-                out += '\n';
-            XtFree(static_cast<char*>(value));
-        }
-        XmStringFreeContext(context);
-    }
-    XmStringFree(s);
-    return out;
 }
 
 struct attachments {
@@ -442,7 +388,7 @@ TEST(Warning, EveryCodeShowsItsMessageWithOkAndHelpOnly) {
         unsigned char type = 0;
         XtVaGetValues(box, XmNdialogType, &type, nullptr);
         EXPECT_EQ(type, XmDIALOG_WARNING);
-        EXPECT_EQ(all_lines(box, XmNmessageString), c.message);
+        EXPECT_EQ(message_text(box), c.message);
         EXPECT_EQ(line_count(box, XmNmessageString), c.lines);
         Widget cancel = XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON);
         Widget ok = XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON);
@@ -535,10 +481,10 @@ TEST(About, MenuOpensPictureTitleAndCredits) {
     EXPECT_EQ(width, 61u);
     EXPECT_EQ(height, 61u);
 
-    EXPECT_EQ(all_lines(title, XmNlabelString), "Ostrel's File Manager");
+    EXPECT_EQ(label_text(title), "Ostrel's File Manager");
     EXPECT_EQ(line_count(title, XmNlabelString), 1);
     EXPECT_EQ(height_of(title), 60);
-    std::string credit_text = all_lines(credits, XmNlabelString);
+    std::string credit_text = label_text(credits);
     EXPECT_EQ(line_count(credits, XmNlabelString), 4);
     EXPECT_EQ(std::count(credit_text.begin(), credit_text.end(), '\n'), 3);
     EXPECT_NE(credit_text.find("quorvel developers"), std::string::npos);

@@ -17,41 +17,12 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-// Runs `action` inside the toolkit's event dispatch, as the callbacks of a real click or
-// key run: what they destroy goes once the dispatch is done, not under the running code.
-void run_in_dispatch(const std::function<void()>& action) {
-    static const std::function<void()>* pending = nullptr;
-    Display* dpy = XtDisplay(top_level);
-    static Atom marker = XInternAtom(dpy, "QUORVEL_TEST_DISPATCH", False);
-    auto handler = [](Widget, XtPointer, XEvent* ev, Boolean*) {
-        if (ev->type == ClientMessage && ev->xclient.message_type == marker && pending) {
-            const std::function<void()>* run = pending;
-            pending = nullptr;
-            (*run)();
-        }
-    };
-    XtAddEventHandler(top_level, NoEventMask, True, handler, nullptr);
-    pending = &action;
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = XtWindow(top_level);
-    ev.xclient.message_type = marker;
-    ev.xclient.format = 32;
-    XSendEvent(dpy, XtWindow(top_level), False, NoEventMask, &ev);
-    pump();
-    XtRemoveEventHandler(top_level, NoEventMask, True, handler, nullptr);
-    EXPECT_EQ(pending, nullptr) << "the dispatched action did not run";
-    pending = nullptr;
-}
 
 // A double-click on the selected icon: the container's default action.
 void double_click_selected() {
@@ -73,14 +44,6 @@ void enter_in_path_field(const std::string& text) {
     pump();
 }
 
-// The messages of the warnings standing now, oldest first.
-std::vector<std::string> warnings() {
-    std::vector<std::string> out;
-    for (Widget shell : popups("nocando_warning_popup"))
-        if (Widget box = named(shell, "nocando_warning")) out.push_back(message_text(box));
-    return out;
-}
-
 // The warnings that `action` added.
 std::vector<std::string> new_warnings(const std::function<void()>& action) {
     size_t before = warnings().size();
@@ -95,54 +58,9 @@ const std::string may_not_enter = "You don't have permission to enter that direc
 const std::string may_not_run = "You don't have permission to run that program.";
 const std::string not_executable = "That is not an executable file.";
 
-// The program's idea of who the user is, put back when the holder goes.
-class AsUser {
-  public:
-    AsUser(uid_t uid, gid_t gid) : uid_(your_uid), gid_(your_gid) {
-        your_uid = uid;
-        your_gid = gid;
-    }
-    ~AsUser() {
-        your_uid = uid_;
-        your_gid = gid_;
-    }
-    AsUser(const AsUser&) = delete;
-    AsUser& operator=(const AsUser&) = delete;
-
-  private:
-    uid_t uid_, gid_;
-};
-
-bool wait_for_file(const std::string& path, int seconds = 5) {
-    for (int i = 0; i < seconds * 100; ++i) {
-        if (path_exists(path)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // A script that writes the name it was started under ($0) into `marker`.
 void write_marker_script(const std::string& path, const std::string& marker) {
     write_file(path, "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker + "'\n", 0755);
-}
-
-int zombie_children() {
-    int zombies = 0;
-    DIR* proc = opendir("/proc");
-    while (struct dirent* e = readdir(proc)) {
-        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        char state = 0;
-        int ppid = 0;
-        if (sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && state == 'Z' &&
-            ppid == getpid())
-            ++zombies;
-    }
-    closedir(proc);
-    return zombies;
 }
 
 std::string working_directory() {
@@ -231,7 +149,7 @@ TEST(DoubleClick, StartsAnExecutableInTheBackground) {
 
     select_icon("my \"prog\" $(x).sh");
     EXPECT_EQ(new_warnings(double_click_selected), std::vector<std::string>{});
-    ASSERT_TRUE(wait_for_file(marker)) << "the program did not run";
+    ASSERT_TRUE(appears_within(marker, 5)) << "the program did not run";
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(read_file(marker), d / "my \"prog\" $(x).sh") << "started under its own path";
     EXPECT_EQ(current_wd, d.path()) << "starting a program reloads nothing";
@@ -242,7 +160,7 @@ TEST(DoubleClick, StartsAnExecutableInTheBackground) {
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::milliseconds(1500)) << "the start waited for the program";
     EXPECT_FALSE(path_exists(d / "slow-done"));
-    ASSERT_TRUE(wait_for_file(d / "slow-done", 10));
+    ASSERT_TRUE(appears_within(d / "slow-done", 10));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(zombie_children(), 0);
 }
@@ -360,7 +278,7 @@ TEST(PathField, RootEntersEveryDirectoryAndStartsEveryOtherItem) {
     EXPECT_EQ(current_wd, fixture_home());
     EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / "other-0700.sh"); }),
               std::vector<std::string>{});
-    EXPECT_TRUE(wait_for_file(marker));
+    EXPECT_TRUE(appears_within(marker, 5));
 
     EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / "locked"); }), std::vector<std::string>{});
     if (geteuid() == 0) {
@@ -400,7 +318,7 @@ TEST(PathField, EntersWhatIsTypedExactly) {
     // A program whose path begins with "-" still runs as that path.
     write_marker_script(d / "-x.sh", d / "dash-ran");
     EXPECT_EQ(new_warnings([&] { enter_in_path_field("-x.sh"); }), std::vector<std::string>{});
-    EXPECT_TRUE(wait_for_file(d / "dash-ran"));
+    EXPECT_TRUE(appears_within(d / "dash-ran", 5));
     ASSERT_EQ(chdir(saved.c_str()), 0);
 }
 

@@ -1,5 +1,7 @@
-// Helpers shared by the C++ tests.
+// Helpers shared by the C++ tests, unit and GUI alike: nothing here needs a display.
 #pragma once
+
+#include "browser/permission.h"
 
 #include <string>
 #include <sys/types.h>
@@ -25,3 +27,61 @@ void make_awkward_tree(const std::string& dir);
 void write_file(const std::string& path, const std::string& content, mode_t mode = 0644);
 bool path_exists(const std::string& path);
 std::string read_file(const std::string& path);
+
+// The mode bits (07777) of `path`, following links; 010000, which no mode has, when it
+// cannot be read.
+mode_t mode_of(const std::string& path);
+
+// Whether `path` appears within `seconds`: a started program runs on its own, so give it a
+// moment to leave its mark.
+bool appears_within(const std::string& path, int seconds);
+
+// Children of this process that have ended but were not reaped.
+int zombie_children();
+
+// The program's idea of who the user is (your_uid, your_gid), as another user for the
+// life of the holder and put back when it goes.
+class AsUser {
+  public:
+    AsUser(uid_t uid, gid_t gid) : uid_(your_uid), gid_(your_gid) {
+        your_uid = uid;
+        your_gid = gid;
+    }
+    ~AsUser() {
+        your_uid = uid_;
+        your_gid = gid_;
+    }
+    AsUser(const AsUser&) = delete;
+    AsUser& operator=(const AsUser&) = delete;
+
+  private:
+    uid_t uid_;
+    gid_t gid_;
+};
+
+// The process's umask for the life of the holder.
+class UmaskGuard {
+  public:
+    explicit UmaskGuard(mode_t mask);
+    ~UmaskGuard();
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
+
+  private:
+    mode_t old_;
+};
+
+// An environment variable set for the life of the holder, then put back as it was (or
+// unset, if it was not set).
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};

@@ -5,42 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <dirent.h>
-#include <fstream>
-#include <thread>
 #include <unistd.h>
-
-namespace {
-
-// Children of this process that have ended but were not reaped.
-int zombie_children() {
-    int zombies = 0;
-    DIR* proc = opendir("/proc");
-    while (struct dirent* e = readdir(proc)) {
-        std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        char state = 0;
-        int ppid = 0;
-        if (sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && state == 'Z' &&
-            ppid == getpid())
-            ++zombies;
-    }
-    closedir(proc);
-    return zombies;
-}
-
-bool wait_for_file(const std::string& path) {
-    for (int i = 0; i < 200; ++i) {
-        if (path_exists(path)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-} // namespace
 
 TEST(ChildProcess, ArgumentsReachTheChildByteForByte) {
     TempDir dir;
@@ -97,7 +62,7 @@ TEST(ChildProcess, BackgroundProgramRunsWithItsPathAsOnlyArgumentAndLeavesNoZomb
     ASSERT_EQ(chdir(old_cwd), 0);
     free(old_cwd);
 
-    ASSERT_TRUE(wait_for_file(marker));
+    ASSERT_TRUE(appears_within(marker, 2));
     // No further arguments, stdin at end of file at once; the interpreter was handed the
     // script as "./-starts with dash", so it did not take the name for an option.
     EXPECT_EQ(read_file(marker), "./-starts with dash|0|1");
@@ -109,7 +74,7 @@ TEST(ChildProcess, BackgroundProgramGetsThePathAsItsOnlyArgument) {
     std::string script = dir / "a program";
     write_file(script, "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$#\" > \"$0.out.tmp\"\nmv \"$0.out.tmp\" \"$0.out\"\n", 0755);
     EXPECT_TRUE(run_program(script));
-    ASSERT_TRUE(wait_for_file(script + ".out"));
+    ASSERT_TRUE(appears_within(script + ".out", 2));
     EXPECT_EQ(read_file(script + ".out"), script + "|0");
 }
 

@@ -17,40 +17,8 @@
 
 namespace {
 
-// Pretends to be another user for the program's own permission rule.
-class AsUser {
-  public:
-    AsUser(uid_t uid, gid_t gid) : uid_(your_uid), gid_(your_gid) {
-        your_uid = uid;
-        your_gid = gid;
-    }
-    ~AsUser() {
-        your_uid = uid_;
-        your_gid = gid_;
-    }
-
-  private:
-    uid_t uid_;
-    gid_t gid_;
-};
-
 constexpr uid_t stranger = 54321;
 constexpr gid_t stranger_group = 54321;
-
-class UmaskGuard {
-  public:
-    explicit UmaskGuard(mode_t m) : old_(umask(m)) {}
-    ~UmaskGuard() { umask(old_); }
-
-  private:
-    mode_t old_;
-};
-
-mode_t mode_of(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return 07777 + 1;
-    return st.st_mode & 07777;
-}
 
 } // namespace
 

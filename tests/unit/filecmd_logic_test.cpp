@@ -23,23 +23,6 @@ struct stat stat_of(mode_t mode, off_t size, uid_t uid, gid_t gid) {
     return st;
 }
 
-// Runs the checks as another user and puts the program's identity back afterwards.
-class AsUser {
-  public:
-    AsUser(uid_t uid, gid_t gid) : uid_(your_uid), gid_(your_gid) {
-        your_uid = uid;
-        your_gid = gid;
-    }
-    ~AsUser() {
-        your_uid = uid_;
-        your_gid = gid_;
-    }
-
-  private:
-    uid_t uid_;
-    gid_t gid_;
-};
-
 } // namespace
 
 TEST(InfoTexts, NameOwnerAndPermissions) {
