@@ -42,7 +42,8 @@ void remove_old_icons() {
         if (file_icons[static_cast<size_t>(i)]) old.push_back(file_icons[static_cast<size_t>(i)]);
     if (old.empty()) return;
     XtUnmanageChildren(old.data(), static_cast<Cardinal>(old.size()));
-    for (Widget w : old) XtDestroyWidget(w);
+    for (Widget w : old)
+        XtDestroyWidget(w);
 }
 
 // Made unmanaged: the container relays out on every managed insertion, so the icons are

@@ -88,8 +88,9 @@ int compare_name(const dirlist_entry& a, const dirlist_entry& b) {
 
 void sort_dir() {
     // strcmp order (unsigned bytes); names in one directory are distinct, so the order is total.
-    std::sort(files.begin(), files.begin() + fileptr,
-              [](const dirlist_entry& a, const dirlist_entry& b) { return compare_name(a, b) < 0; });
+    std::sort(
+        files.begin(), files.begin() + fileptr,
+        [](const dirlist_entry& a, const dirlist_entry& b) { return compare_name(a, b) < 0; });
 }
 
 void refresh() {

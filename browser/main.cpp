@@ -8,6 +8,7 @@
 #include "browser/selection.h"
 #include "commands/findfile.h"
 #include "sharing/smbconfig.h"
+#include "support/xmholders.h"
 
 #include <Xm/Container.h>
 #include <Xm/MainW.h>
@@ -61,8 +62,8 @@ void fm_startup(int& argc, char** argv) {
     local_uid = getuid();
     local_gid = getgid();
 
-    top_level = XtVaAppInitialize(&app, "XmOstrelFM", nullptr, 0, &argc, argv,
-                                  fallback_resources, nullptr);
+    top_level =
+        XtVaAppInitialize(&app, "XmOstrelFM", nullptr, 0, &argc, argv, fallback_resources, nullptr);
 
     Arg args[4];
     int n = 0;
@@ -81,8 +82,7 @@ void fm_startup(int& argc, char** argv) {
 
     fm_textfield = XmCreateTextField(main_window, const_cast<char*>("fm_textfield"), nullptr, 0);
     XtManageChild(fm_textfield);
-    XtAddCallback(fm_textfield, XmNactivateCallback, fm_openitem,
-                  reinterpret_cast<XtPointer>(open_from_path_field));
+    XtAddCallback(fm_textfield, XmNactivateCallback, fm_openitem, int_client(open_from_path_field));
 
     n = 0;
     XtSetArg(args[n], XmNlayoutType, XmSPATIAL), ++n;

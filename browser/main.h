@@ -5,10 +5,10 @@
 #include <sys/types.h>
 
 extern XtAppContext app;
-extern Widget top_level;    // the application shell, parent of every dialog and window
-extern Widget fm_scroll1;   // the scrolled window around the icon area
-extern Widget fm_textfield; // the path field
-extern Widget fm_container; // the icon area
+extern Widget top_level;     // the application shell, parent of every dialog and window
+extern Widget fm_scroll1;    // the scrolled window around the icon area
+extern Widget fm_textfield;  // the path field
+extern Widget fm_container;  // the icon area
 extern const char* home_dir; // HOME as the environment holds it; null when unset
 extern uid_t local_uid;
 extern gid_t local_gid;

@@ -19,9 +19,9 @@ Widget menu_item(Widget menu, const char* name, const char* label, int code,
                  KeySym mnemonic = NoSymbol) {
     Widget item = mnemonic == NoSymbol
                       ? XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, nullptr)
-                      : XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu,
-                                                XmNmnemonic, mnemonic, nullptr);
-    XtAddCallback(item, XmNactivateCallback, MenuCallback, reinterpret_cast<XtPointer>(code));
+                      : XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, XmNmnemonic,
+                                                mnemonic, nullptr);
+    XtAddCallback(item, XmNactivateCallback, MenuCallback, int_client(code));
     XmStr text = XmStr::simple(label);
     XtVaSetValues(item, XmNlabelString, text.get(), nullptr);
     return item;
@@ -36,8 +36,8 @@ Widget pulldown(Widget menubar, const char* name) {
 }
 
 Widget cascade(Widget menubar, const char* name, Widget submenu) {
-    return XtVaCreateManagedWidget(name, xmCascadeButtonWidgetClass, menubar, XmNsubMenuId,
-                                   submenu, nullptr);
+    return XtVaCreateManagedWidget(name, xmCascadeButtonWidgetClass, menubar, XmNsubMenuId, submenu,
+                                   nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "commands/findfile.h"
 #include "commands/getinfo.h"
 #include "messages/helpsys.h"
+#include "support/xmholders.h"
 
 #include <Xm/Container.h>
 
@@ -26,7 +27,7 @@ bool selected_icon_name(std::string& name) {
 }
 
 void MenuCallback(Widget, XtPointer client, XtPointer) {
-    int code = static_cast<int>(reinterpret_cast<intptr_t>(client));
+    int code = client_int(client);
     std::string name;
     bool have_selection = selected_icon_name(name);
     std::string path = have_selection ? join_path(current_wd, name) : std::string();

@@ -39,7 +39,7 @@ void open_path(const std::string& path) {
 
 void fm_openitem(Widget, XtPointer client, XtPointer) {
     std::string path;
-    if (reinterpret_cast<intptr_t>(client) == open_from_path_field) {
+    if (client_int(client) == open_from_path_field) {
         XtText typed(XmTextFieldGetString(fm_textfield));
         path = typed.str();
     } else {

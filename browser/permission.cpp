@@ -22,9 +22,13 @@ int granted(const struct stat& st, mode_t owner, mode_t group, mode_t other) {
 
 } // namespace
 
-int IsReadable(struct stat st) { return granted(st, S_IRUSR, S_IRGRP, S_IROTH); }
+int IsReadable(struct stat st) {
+    return granted(st, S_IRUSR, S_IRGRP, S_IROTH);
+}
 
-int IsWritable(struct stat st) { return granted(st, S_IWUSR, S_IWGRP, S_IWOTH); }
+int IsWritable(struct stat st) {
+    return granted(st, S_IWUSR, S_IWGRP, S_IWOTH);
+}
 
 int IsExecutable(struct stat st) {
     if (!IsReadable(st)) return 0;

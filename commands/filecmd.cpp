@@ -24,10 +24,6 @@
 
 namespace {
 
-XtPointer int_client(int value) {
-    return reinterpret_cast<XtPointer>(static_cast<intptr_t>(value));
-}
-
 // Starts a checked item; otherwise names why not. The two ways of Run differ only in the
 // order of their checks, so each says its own.
 void run_if_allowed(const std::string& path, const struct stat& st, bool typed) {
@@ -296,7 +292,7 @@ int copy_move_refusal(const std::string& source, const std::string& dest, int op
 }
 
 void CM_CB(Widget w, XtPointer client, XtPointer) {
-    int operation = static_cast<int>(reinterpret_cast<intptr_t>(client));
+    int operation = client_int(client);
     Widget source_tf = cm_child(w, "source_tf");
     Widget dest_tf = cm_child(w, "dest_tf");
     if (!source_tf || !dest_tf) return;

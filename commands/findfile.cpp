@@ -51,10 +51,6 @@ template <typename T> void delete_on_destroy(Widget, XtPointer client, XtPointer
     delete static_cast<T*>(client);
 }
 
-XtPointer topic(int number) {
-    return reinterpret_cast<XtPointer>(static_cast<intptr_t>(number));
-}
-
 Widget popup_shell(const char* name, const char* title) {
     // A close through the window manager destroys the shell, as Cancel or Close would.
     return XtVaCreatePopupShell(name, vendorShellWidgetClass, top_level, XmNtitle, title,
@@ -133,7 +129,7 @@ results_window* build_results_window() {
     XtVaCreateManagedWidget("File", xmCascadeButtonWidgetClass, menubar, XmNsubMenuId, pulldown,
                             nullptr);
     Widget help = XtVaCreateManagedWidget("Help", xmCascadeButtonWidgetClass, menubar, nullptr);
-    XtAddCallback(help, XmNactivateCallback, HelpTopic, topic(200));
+    XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(200));
     XtVaSetValues(menubar, XmNmenuHelpWidget, help, nullptr);
 
     n = 0;
@@ -249,7 +245,7 @@ void FindFileDialog() {
     XtAddCallback(home, XmNactivateCallback, find_b2_CB, dialog->start_field);
     XtAddCallback(find, XmNactivateCallback, find_CB, dialog);
     XtAddCallback(cancel, XmNactivateCallback, f_cancelCB, dialog->shell);
-    XtAddCallback(help, XmNactivateCallback, HelpTopic, topic(107));
+    XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(107));
 
     XtPopup(dialog->shell, XtGrabNone);
 }

@@ -172,8 +172,7 @@ void display_info(const char* path) {
         .attach_form(XmNbottomAttachment);
     Widget help = XtCreateManagedWidget("size_w", xmPushButtonWidgetClass, form, help_r.data(),
                                         help_r.size());
-    XtAddCallback(help, XmNactivateCallback, HelpTopic,
-                  reinterpret_cast<XtPointer>(static_cast<intptr_t>(105)));
+    XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(105));
 
     XtPopup(shell, XtGrabExclusive);
 }

@@ -36,7 +36,9 @@ const warning_text warning_texts[] = {
     {17, "The find command could not be started."},
 };
 
-bool two_lines(int code) { return code == 8 || code == 9 || code == 11 || code == 12; }
+bool two_lines(int code) {
+    return code == 8 || code == 9 || code == 11 || code == 12;
+}
 
 // A warning closed by the window manager goes for good, like one closed by OK.
 void destroy_on_close(Widget shell, XtPointer box, XtPointer) {
@@ -63,12 +65,14 @@ void NoCanDo(int code) {
     Widget box = XmCreateWarningDialog(top_level, const_cast<char*>("nocando_warning"), args, n);
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
     XtAddCallback(box, XmNokCallback, CancelCB, nullptr);
-    XtAddCallback(box, XmNhelpCallback, HelpTopic,
-                  reinterpret_cast<XtPointer>(static_cast<intptr_t>(code)));
+    XtAddCallback(box, XmNhelpCallback, HelpTopic, int_client(code));
     Widget shell = XtParent(box);
-    Atom delete_window = XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
+    Atom delete_window =
+        XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(shell, delete_window, destroy_on_close, box);
     XtManageChild(box);
 }
 
-void CancelCB(Widget w, XtPointer, XtPointer) { XtDestroyWidget(w); }
+void CancelCB(Widget w, XtPointer, XtPointer) {
+    XtDestroyWidget(w);
+}

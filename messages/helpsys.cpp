@@ -76,7 +76,7 @@ void open_help_window(const help_window_layout& layout, const char* text) {
 } // namespace
 
 void HelpTopic(Widget, XtPointer client, XtPointer) {
-    int topic = static_cast<int>(reinterpret_cast<intptr_t>(client));
+    int topic = client_int(client);
     open_help_window(topic_layout, topic_window_text(topic));
 }
 

@@ -4,4 +4,6 @@
 // directory counts as shared.
 void scan_for_smb() {}
 
-int SMB_is_shared(const char*) { return 0; }
+int SMB_is_shared(const char*) {
+    return 0;
+}

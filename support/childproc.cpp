@@ -15,14 +15,17 @@ struct exec_args {
     std::vector<std::string> strings;
     std::vector<char*> pointers;
     explicit exec_args(const std::vector<std::string>& argv) : strings(argv) {
-        for (auto& s : strings) pointers.push_back(s.data());
+        for (auto& s : strings)
+            pointers.push_back(s.data());
         pointers.push_back(nullptr);
     }
 };
 
 // Close everything above stderr in the child, so no descriptor of ours (the X connection,
 // a pipe of another command) reaches the program.
-void close_inherited_descriptors() { syscall(SYS_close_range, 3U, ~0U, 0U); }
+void close_inherited_descriptors() {
+    syscall(SYS_close_range, 3U, ~0U, 0U);
+}
 
 void say_cannot_start(const char* what) {
     // stderr is unbuffered; write() keeps this safe between fork and exec.

@@ -3,6 +3,7 @@
 
 #include <Xm/Xm.h>
 
+#include <cstdint>
 #include <string>
 
 // A compound string, freed with XmStringFree when the holder goes.
@@ -54,3 +55,11 @@ class XtText {
 // The whole text of a compound string, every line of it, with "\n" at each separator
 // (or empty for none).
 std::string xmstring_text(XmString s);
+
+// A small integer (a menu code, a topic number) carried in a callback's client value, and back.
+inline XtPointer int_client(intptr_t value) {
+    return reinterpret_cast<XtPointer>(value);
+}
+inline int client_int(XtPointer client) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(client));
+}

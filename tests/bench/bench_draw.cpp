@@ -25,7 +25,8 @@ namespace {
 
 void settle() {
     XSync(XtDisplay(top_level), False);
-    while (XtAppPending(app)) XtAppProcessEvent(app, XtIMAll);
+    while (XtAppPending(app))
+        XtAppProcessEvent(app, XtIMAll);
     XSync(XtDisplay(top_level), False);
 }
 
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
         made.reserve(static_cast<size_t>(entries));
         for (int i = 0; i < entries; ++i) {
             std::string name = "g" + std::to_string(i);
-            made.push_back(XtCreateWidget(name.c_str(), xmIconGadgetClass, fm_container, nullptr, 0));
+            made.push_back(
+                XtCreateWidget(name.c_str(), xmIconGadgetClass, fm_container, nullptr, 0));
         }
         XtManageChildren(made.data(), static_cast<Cardinal>(made.size()));
         XmContainerRelayout(fm_container);

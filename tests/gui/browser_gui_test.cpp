@@ -7,9 +7,9 @@
 #include "browser/menubars.h"
 #include "tests/support/test_support.h"
 
+#include <Xm/CascadeB.h>
 #include <Xm/IconG.h>
 #include <Xm/MainW.h>
-#include <Xm/CascadeB.h>
 #include <Xm/PushB.h>
 #include <Xm/Separator.h>
 
@@ -45,9 +45,8 @@ TEST(MainWindow, FallbackResourcesAndSizes) {
     XtVaGetValues(main_window, XmNwidth, &w, XmNheight, &h, nullptr);
     EXPECT_EQ(w, 600);
     EXPECT_EQ(h, 450);
-    EXPECT_EQ(XtParent(fm_container), XtParent(XtParent(fm_container)) == fm_scroll1
-                                          ? XtParent(fm_container)
-                                          : nullptr)
+    EXPECT_EQ(XtParent(fm_container),
+              XtParent(XtParent(fm_container)) == fm_scroll1 ? XtParent(fm_container) : nullptr)
         << "the container sits in the scrolled window's clip window";
     unsigned char layout = 0, policy = 0;
     XtVaGetValues(fm_container, XmNlayoutType, &layout, XmNselectionPolicy, &policy, nullptr);
@@ -58,8 +57,8 @@ TEST(MainWindow, FallbackResourcesAndSizes) {
     char* font_resource = nullptr;
     XrmDatabase db = XtDatabase(XtDisplay(top_level));
     XrmValue value;
-    EXPECT_TRUE(XrmGetResource(db, "quorvel.fm_main_window.fontList", "XmOstrelFM.XmMainWindow.FontList",
-                               &font_resource, &value));
+    EXPECT_TRUE(XrmGetResource(db, "quorvel.fm_main_window.fontList",
+                               "XmOstrelFM.XmMainWindow.FontList", &font_resource, &value));
     EXPECT_EQ(std::string(value.addr), "-*-helvetica-bold-r-*-*-14-*-*-*-*-*-*-*");
 }
 
@@ -100,8 +99,8 @@ TEST(IconArea, DirectoriesFirstWithTheirPictures) {
     symlink("zeta", (d / "a-link-to-dir").c_str());
     symlink("gone", (d / "dangling").c_str());
     show_dir(d.path());
-    std::vector<std::string> expected = {".", "..", "Beta", "zeta", "a-link-to-dir", "alpha",
-                                         "dangling"};
+    std::vector<std::string> expected = {".",     "..",      "Beta", "zeta", "a-link-to-dir",
+                                         "alpha", "dangling"};
     EXPECT_EQ(icon_names(), expected);
     EXPECT_EQ(icon_pixmap(icon_named(".")), dir_xpm);
     EXPECT_EQ(icon_pixmap(icon_named("zeta")), dir_xpm);
@@ -145,14 +144,17 @@ TEST(IconArea, RootHasNoParentIconAndUpIsInsensitive) {
 
 TEST(IconArea, RedrawsReplaceTheIcons) {
     TempDir d;
-    for (int i = 0; i < 30; ++i) write_file(d / ("f" + std::to_string(i)), "");
+    for (int i = 0; i < 30; ++i)
+        write_file(d / ("f" + std::to_string(i)), "");
     show_dir(d.path());
     select_icon("f3");
-    for (int i = 0; i < 20; ++i) refresh();
+    for (int i = 0; i < 20; ++i)
+        refresh();
     pump();
     // The container's own (unmanaged) outline button aside, every child is an icon of now.
     size_t icons = 0;
-    for (Widget w : live_children(fm_container)) icons += XmIsIconGadget(w) ? 1 : 0;
+    for (Widget w : live_children(fm_container))
+        icons += XmIsIconGadget(w) ? 1 : 0;
     EXPECT_EQ(icons, static_cast<size_t>(fileptr));
     EXPECT_EQ(live_children(fm_container).size(), static_cast<size_t>(fileptr) + 1);
     int selected = -1;
@@ -220,17 +222,27 @@ TEST(MenuBar, TreeNamesLabelsAndOrder) {
     };
     const menu menus[] = {
         {"file_pulldown",
-         {{"file_run", "Run..."}, {"file_copy", "Copy"}, {"file_move", "Move"},
-          {"file_delete", "Delete"}, {"file_info", "Info"}, {"file_find", "Find..."},
+         {{"file_run", "Run..."},
+          {"file_copy", "Copy"},
+          {"file_move", "Move"},
+          {"file_delete", "Delete"},
+          {"file_info", "Info"},
+          {"file_find", "Find..."},
           {"file_exit", "Exit"}}},
         {"dir_pulldown",
-         {{"dir_create", "Create..."}, {"dir_sep_1", ""}, {"dir_goto", "Goto..."},
-          {"dir_home", "Home"}, {"dir_upone", "Up"}}},
+         {{"dir_create", "Create..."},
+          {"dir_sep_1", ""},
+          {"dir_goto", "Goto..."},
+          {"dir_home", "Home"},
+          {"dir_upone", "Up"}}},
         {"share_pulldown",
-         {{"share_smb_addshare", "Add SMB share"}, {"share_smb_listshares", "List SMB shares"},
-          {"share_sep_1", ""}, {"share_smb_config", "SMB Server..."},
+         {{"share_smb_addshare", "Add SMB share"},
+          {"share_smb_listshares", "List SMB shares"},
+          {"share_sep_1", ""},
+          {"share_smb_config", "SMB Server..."},
           {"share_nfs_config", "NFS Server..."}}},
-        {"help_pulldown", {{"help_general", "General Help"}, {"help_sep", ""}, {"help_about", "About..."}}},
+        {"help_pulldown",
+         {{"help_general", "General Help"}, {"help_sep", ""}, {"help_about", "About..."}}},
     };
     for (const menu& m : menus) {
         SCOPED_TRACE(m.pulldown);
@@ -254,8 +266,8 @@ TEST(MenuBar, TreeNamesLabelsAndOrder) {
 }
 
 TEST(MenuBar, ShareCascadeOnlyForRealIdsBothZero) {
-    const std::tuple<uid_t, gid_t, bool> cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false},
-                                                    {1000, 1000, false}};
+    const std::tuple<uid_t, gid_t, bool> cases[] = {
+        {0, 0, true}, {0, 1, false}, {1, 0, false}, {1000, 1000, false}};
     uid_t saved_uid = local_uid;
     gid_t saved_gid = local_gid;
     Widget saved_up = dir_upone;

@@ -228,8 +228,7 @@ TEST(RunCommand, BareNameIsLookedUpInPath) {
 
     run_typed("quorvel-probe");
     EXPECT_TRUE(warnings().empty());
-    EXPECT_TRUE(appears_within(first / "quorvel-probe.ran", 5))
-        << "the first match, by full path";
+    EXPECT_TRUE(appears_within(first / "quorvel-probe.ran", 5)) << "the first match, by full path";
     EXPECT_FALSE(path_exists(second / "quorvel-probe.ran"));
 
     // The first match is the one checked, even when a later one could run.

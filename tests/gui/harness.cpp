@@ -1,13 +1,12 @@
 #include "tests/gui/harness.h"
 
-#include "browser/getdir.h"
 #include "browser/filearea.h"
+#include "browser/getdir.h"
 #include "browser/selection.h"
 #include "support/xmholders.h"
 #include "tests/support/test_support.h"
 
 #include <X11/IntrinsicP.h>
-#include <X11/CoreP.h>
 #include <X11/keysym.h>
 #include <Xm/Container.h>
 #include <Xm/IconG.h>
@@ -46,20 +45,27 @@ class StartupEnvironment : public ::testing::Environment {
 
 const auto* registered = ::testing::AddGlobalTestEnvironment(new StartupEnvironment);
 
-bool alive(Widget w) { return w && !w->core.being_destroyed; }
+bool alive(Widget w) {
+    return w && !w->core.being_destroyed;
+}
 
 } // namespace
 
-const std::string& fixture_home() { return home->path(); }
+const std::string& fixture_home() {
+    return home->path();
+}
 
 void pump() {
     for (int round = 0; round < 5; ++round) {
         XSync(XtDisplay(top_level), False);
-        while (XtAppPending(app)) XtAppProcessEvent(app, XtIMAll);
+        while (XtAppPending(app))
+            XtAppProcessEvent(app, XtIMAll);
     }
 }
 
-Widget named(Widget root, const std::string& path) { return XtNameToWidget(root, path.c_str()); }
+Widget named(Widget root, const std::string& path) {
+    return XtNameToWidget(root, path.c_str());
+}
 
 std::vector<Widget> popups(const std::string& name) {
     std::vector<Widget> out;
@@ -94,9 +100,13 @@ std::string xmstring_resource(Widget w, const char* resource) {
     return text;
 }
 
-std::string label_text(Widget w) { return xmstring_resource(w, XmNlabelString); }
+std::string label_text(Widget w) {
+    return xmstring_resource(w, XmNlabelString);
+}
 
-std::string message_text(Widget box) { return xmstring_resource(box, XmNmessageString); }
+std::string message_text(Widget box) {
+    return xmstring_resource(box, XmNmessageString);
+}
 
 std::string text_value(Widget w) {
     char* v = nullptr;
@@ -105,9 +115,13 @@ std::string text_value(Widget w) {
     return owner.str();
 }
 
-std::string field_text() { return text_value(fm_textfield); }
+std::string field_text() {
+    return text_value(fm_textfield);
+}
 
-std::string main_title() { return shell_title(top_level); }
+std::string main_title() {
+    return shell_title(top_level);
+}
 
 std::vector<std::string> icon_names() {
     std::vector<std::string> out;
@@ -189,7 +203,9 @@ void close_warnings() {
     pump();
 }
 
-std::vector<Widget> help_windows() { return popups("help_shell"); }
+std::vector<Widget> help_windows() {
+    return popups("help_shell");
+}
 
 void run_in_dispatch(const std::function<void()>& action) {
     static const std::function<void()>* pending = nullptr;
@@ -269,4 +285,6 @@ bool takes_buttons(Widget w) {
     return seen > 0;
 }
 
-bool main_window_takes_buttons() { return takes_buttons(named(top_level, "fm_main_window")); }
+bool main_window_takes_buttons() {
+    return takes_buttons(named(top_level, "fm_main_window"));
+}

@@ -33,11 +33,11 @@ std::vector<Widget> live_children(Widget w);
 std::string shell_title(Widget shell);
 // The whole text of a compound-string resource, each line break a "\n".
 std::string xmstring_resource(Widget w, const char* resource);
-std::string label_text(Widget w);       // labelString of a label or button, whole
-std::string message_text(Widget box);   // messageString of a message box, whole
-std::string text_value(Widget w);       // value of a text or text field
-std::string field_text();               // value of fm_textfield
-std::string main_title();               // title of top_level
+std::string label_text(Widget w);     // labelString of a label or button, whole
+std::string message_text(Widget box); // messageString of a message box, whole
+std::string text_value(Widget w);     // value of a text or text field
+std::string field_text();             // value of fm_textfield
+std::string main_title();             // title of top_level
 
 // Names of the icons in fm_container, in creation order.
 std::vector<std::string> icon_names();

@@ -92,7 +92,9 @@ int zombie_children() {
 }
 
 UmaskGuard::UmaskGuard(mode_t mask) : old_(umask(mask)) {}
-UmaskGuard::~UmaskGuard() { umask(old_); }
+UmaskGuard::~UmaskGuard() {
+    umask(old_);
+}
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
     if (const char* old = getenv(name)) {

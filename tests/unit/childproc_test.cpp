@@ -9,15 +9,17 @@
 
 TEST(ChildProcess, ArgumentsReachTheChildByteForByte) {
     TempDir dir;
-    std::vector<std::string> tricky = {"with blanks", "it's \"quoted\"", "$(touch pwned)",
-                                       "a; rm -rf /", "-rf", "", "new\nline", "\xe9\xff"};
+    std::vector<std::string> tricky = {
+        "with blanks", "it's \"quoted\"", "$(touch pwned)", "a; rm -rf /", "-rf", "",
+        "new\nline",   "\xe9\xff"};
     std::vector<std::string> argv = {"printf", "%s\\0"};
     argv.insert(argv.end(), tricky.begin(), tricky.end());
     std::string out;
     int status = run_and_read_lines(argv, [&](const std::string& line) { out += line + "\n"; });
     ASSERT_TRUE(exited_with(status, 0));
     std::string expected;
-    for (const auto& t : tricky) expected += t + std::string(1, '\0');
+    for (const auto& t : tricky)
+        expected += t + std::string(1, '\0');
     // printf's output holds one newline of its own (inside "new\nline").
     std::string joined = out.substr(0, out.size() - 1);
     EXPECT_EQ(joined, expected);
@@ -72,7 +74,10 @@ TEST(ChildProcess, BackgroundProgramRunsWithItsPathAsOnlyArgumentAndLeavesNoZomb
 TEST(ChildProcess, BackgroundProgramGetsThePathAsItsOnlyArgument) {
     TempDir dir;
     std::string script = dir / "a program";
-    write_file(script, "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$#\" > \"$0.out.tmp\"\nmv \"$0.out.tmp\" \"$0.out\"\n", 0755);
+    write_file(
+        script,
+        "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$#\" > \"$0.out.tmp\"\nmv \"$0.out.tmp\" \"$0.out\"\n",
+        0755);
     EXPECT_TRUE(run_program(script));
     ASSERT_TRUE(appears_within(script + ".out", 2));
     EXPECT_EQ(read_file(script + ".out"), script + "|0");

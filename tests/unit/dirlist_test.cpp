@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::string> names() {
     std::vector<std::string> out;
-    for (int i = 0; i < fileptr; ++i) out.push_back(files[static_cast<size_t>(i)].name);
+    for (int i = 0; i < fileptr; ++i)
+        out.push_back(files[static_cast<size_t>(i)].name);
     return out;
 }
 
@@ -35,9 +36,9 @@ class DirList : public ::testing::Test {
 
 TEST(ParentPath, Examples) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/", "/"},          {"/usr", "/"},   {"/usr/lib", "/usr"}, {"/usr/lib/", "/usr/lib"},
-        {"//", "/"},         {"/a//b", "/a/"}, {"src/lib", "src"},  {"./src", "."},
-        {".", ".."},         {"..", "../.."}, {"src", "."},         {"", ""},
+        {"/", "/"},        {"/usr", "/"},    {"/usr/lib", "/usr"}, {"/usr/lib/", "/usr/lib"},
+        {"//", "/"},       {"/a//b", "/a/"}, {"src/lib", "src"},   {"./src", "."},
+        {".", ".."},       {"..", "../.."},  {"src", "."},         {"", ""},
         {"/tmp/", "/tmp"},
     };
     for (const auto& [wd, parent] : cases) {
@@ -58,14 +59,15 @@ TEST_F(DirList, SortsByBytes) {
         write_file(dir / n, "");
     mkdir((dir / "-x").c_str(), 0755);
     ASSERT_EQ(load_dir(dir.path().c_str()), 0);
-    std::vector<std::string> expected = {"-x",   ".",    "..",  "Makefile", "README",
+    std::vector<std::string> expected = {"-x",    ".",   "..",   "Makefile",         "README",
                                          "a.out", "bin", "zeta", "\xc3\xa9t\xc3\xa9"};
     EXPECT_EQ(names(), expected);
 }
 
 TEST_F(DirList, CapacityGrowsWhenFewerThanTenSlotsRemain) {
     // "." and ".." are entries too: 88 files make 90 entries, 89 make 91.
-    for (int i = 0; i < 88; ++i) write_file(dir / ("f" + std::to_string(i)), "");
+    for (int i = 0; i < 88; ++i)
+        write_file(dir / ("f" + std::to_string(i)), "");
     ASSERT_EQ(load_dir(dir.path().c_str()), 0);
     EXPECT_EQ(fileptr, 90);
     EXPECT_EQ(nfiles, 100);

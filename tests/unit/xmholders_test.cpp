@@ -22,8 +22,8 @@ TEST(XmStringText, EveryLineOfABrokenStringJoinedByNewlines) {
     for (const row& r : rows) {
         XmStr s = XmStr::lines(r.made_from);
         EXPECT_EQ(xmstring_text(s), r.read_back) << r.made_from;
-        EXPECT_EQ(XmStringLineCount(s), static_cast<int>(std::count(r.read_back.begin(),
-                                                                   r.read_back.end(), '\n')) + 1)
+        EXPECT_EQ(XmStringLineCount(s),
+                  static_cast<int>(std::count(r.read_back.begin(), r.read_back.end(), '\n')) + 1)
             << "made as that many lines: " << r.made_from;
     }
 }
