@@ -2,6 +2,7 @@
 // window, and times the toolkit creating N bare icon gadgets in one batch for comparison.
 //   bench_draw program N   - load_dir + DrawFileArea of a fresh directory, then a redraw
 //   bench_draw bare N      - N icon gadgets with only their names, managed in one call
+//   bench_draw load N      - load_dir alone: reading, taking each entry's status, sorting
 // Prints one line: mode, N, seconds of the first drawing, seconds of a redraw, peak RSS.
 #include "browser/filearea.h"
 #include "browser/getdir.h"
@@ -60,7 +61,7 @@ std::string make_directory(int entries) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: bench_draw program|bare N\n");
+        fprintf(stderr, "usage: bench_draw program|bare|load N\n");
         return 2;
     }
     std::string mode = argv[1];
@@ -76,7 +77,11 @@ int main(int argc, char** argv) {
     settle();
 
     double first = 0, again = 0;
-    if (mode == "program") {
+    if (mode == "load") {
+        auto start = std::chrono::steady_clock::now();
+        load_dir(dir.c_str());
+        first = seconds_since(start);
+    } else if (mode == "program") {
         auto start = std::chrono::steady_clock::now();
         load_dir(dir.c_str());
         DrawFileArea();
