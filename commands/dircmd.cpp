@@ -5,14 +5,11 @@
 #include "browser/main.h"
 #include "browser/permission.h"
 #include "messages/errormsg.h"
-#include "support/xmholders.h"
+#include "support/dialogs.h"
+#include "support/resourcelist.h"
 
-#include <X11/Shell.h>
-#include <Xm/BulletinB.h>
 #include <Xm/Label.h>
-#include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
-#include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
@@ -36,42 +33,11 @@ struct create_dialog {
     std::array<toggle_ref, 9> toggles{};
 };
 
-void free_create_dialog(Widget, XtPointer client, XtPointer) {
-    delete static_cast<create_dialog*>(client);
-}
-
-Widget popup_shell(const char* name, const char* title, Dimension width, Dimension height) {
-    // A close through the window manager destroys the shell, as Cancel does.
-    return XtVaCreatePopupShell(name, vendorShellWidgetClass, top_level, XmNtitle, title, XmNwidth,
-                                width, XmNheight, height, XmNdeleteResponse, XmDESTROY, nullptr);
-}
-
-// Children sit exactly where they are placed: no margins pushing them inwards, and the
-// board keeps the shell's size.
-Widget fixed_board(const char* name, Widget shell, Dimension width, Dimension height) {
-    return XtVaCreateManagedWidget(name, xmBulletinBoardWidgetClass, shell, XmNwidth, width,
-                                   XmNheight, height, XmNmarginWidth, 0, XmNmarginHeight, 0,
-                                   XmNresizePolicy, XmRESIZE_NONE, nullptr);
-}
-
-Widget label_at(const char* name, Widget parent, const std::string& text, Position x, Position y) {
-    XmStr s = XmStr::plain(text);
-    return XtVaCreateManagedWidget(name, xmLabelWidgetClass, parent, XmNlabelString, s.get(), XmNx,
-                                   x, XmNy, y, nullptr);
-}
-
-Widget text_field_at(const char* name, Widget parent, Position x, Position y, Dimension width) {
-    return XtVaCreateManagedWidget(name, xmTextFieldWidgetClass, parent, XmNx, x, XmNy, y, XmNwidth,
-                                   width, nullptr);
-}
-
-// The button's label is its name.
-Widget button_at(const char* name, Widget parent, Position x, Position y, Dimension width,
-                 Dimension height) {
-    return XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNx, x, XmNy, y,
-                                   XmNwidth, width, XmNheight, height, XmNrecomputeSize, False,
-                                   nullptr);
-}
+// One Goto dialog: its shell and the field its OK and Enter read.
+struct goto_dialog {
+    Widget shell = nullptr;
+    Widget field = nullptr;
+};
 
 struct permission_column {
     const char* rc_name;
@@ -89,10 +55,10 @@ const permission_column permission_columns[] = {
 void add_permission_toggles(create_dialog* dlg, Widget board) {
     size_t next = 0;
     for (const permission_column& col : permission_columns) {
-        Widget rc =
-            XtVaCreateManagedWidget(col.rc_name, xmRowColumnWidgetClass, board, XmNorientation,
-                                    XmVERTICAL, XmNx, col.x, XmNy, 120, nullptr);
-        XtVaCreateManagedWidget(col.heading, xmLabelWidgetClass, rc, nullptr);
+        ResourceList r;
+        r.add(XmNorientation, XmVERTICAL).add(XmNx, col.x).add(XmNy, 120);
+        Widget rc = r.create_managed(col.rc_name, xmRowColumnWidgetClass, board);
+        XtCreateManagedWidget(col.heading, xmLabelWidgetClass, rc, nullptr, 0);
         const std::pair<const char*, const char*> kinds[] = {
             {"read", "Read"}, {"write", "Write"}, {"execute", "Execute"}};
         const mode_t bits[] = {col.read, col.write, col.execute};
@@ -100,12 +66,8 @@ void add_permission_toggles(create_dialog* dlg, Widget board) {
             create_dialog::toggle_ref& ref = dlg->toggles[next++];
             ref.dialog = dlg;
             ref.bit = bits[k];
-            XmStr label = XmStr::plain(kinds[k].second);
-            // The initial state is given here, before the callback is added, so that it
-            // shows the preset without running toggleCB.
-            Widget t = XtVaCreateManagedWidget(kinds[k].first, xmToggleButtonWidgetClass, rc,
-                                               XmNlabelString, label.get(), XmNset,
-                                               (dlg->mode & ref.bit) ? XmSET : XmUNSET, nullptr);
+            // The toggle shows the preset without running toggleCB.
+            Widget t = toggle_in(kinds[k].first, rc, kinds[k].second, dlg->mode & ref.bit);
             XtAddCallback(t, XmNvalueChangedCallback, toggleCB, &ref);
         }
     }
@@ -146,18 +108,16 @@ void dir_create_func() {
     }
     auto* dlg = new create_dialog;
     dlg->mode = dir_create_preset;
-    Widget shell = popup_shell("dir_shell", "Create New Subdirectory", 320, 290);
+    Widget shell = dialog_shell("dir_shell", "Create New Subdirectory", 320, 290);
     dlg->shell = shell;
-    XtAddCallback(shell, XmNdestroyCallback, free_create_dialog, dlg);
+    free_with_shell(shell, dlg);
 
     Widget bb = fixed_board("dir_bb", shell, 320, 290);
     label_at("dir_l1", bb, "Current directory:", 10, 0);
     label_at("dir_l2", bb, current_wd, 10, 30);
     label_at("dir_l3", bb, "Name of new subdirectory:", 10, 60);
     dlg->name_field = text_field_at("dir_c_tf", bb, 5, 85, 300);
-    // Typing goes to the name field first; otherwise the board gives the focus to its first
-    // button, where a blank would press it.
-    XtVaSetValues(bb, XmNinitialFocus, dlg->name_field, nullptr);
+    focus_first(bb, dlg->name_field);
     XtAddCallback(dlg->name_field, XmNactivateCallback, dir_createCB, dlg);
     add_permission_toggles(dlg, bb);
     Widget create = button_at("Create", bb, 20, 250, 80, 30);
@@ -174,8 +134,7 @@ void dir_createCB(Widget, XtPointer client, XtPointer) {
     auto* dlg = static_cast<create_dialog*>(client);
     // Everything the command needs is taken first: outside an event dispatch the
     // destruction happens at once and takes dlg with it.
-    XtText text(XmTextFieldGetString(dlg->name_field));
-    std::string name = text.str();
+    std::string name = text_field_value(dlg->name_field);
     mode_t mode = dlg->mode;
     XtDestroyWidget(dlg->shell);
 
@@ -197,28 +156,28 @@ void chdir_goto_cancelCB(Widget, XtPointer client, XtPointer) {
 }
 
 void chdir_goto() {
-    Widget shell = popup_shell("goto_shell", "Change directory", 280, 125);
-    Widget bb = fixed_board("goto_bb", shell, 280, 125);
+    auto* dlg = new goto_dialog;
+    dlg->shell = dialog_shell("goto_shell", "Change directory", 280, 125);
+    free_with_shell(dlg->shell, dlg);
+    Widget bb = fixed_board("goto_bb", dlg->shell, 280, 125);
     label_at("goto_label", bb, "Change to this directory:", 5, 5);
-    // The field is found again through the shell, so each dialog reads its own.
-    Widget field = text_field_at("goto_tf", bb, 5, 35, 260);
-    XtVaSetValues(bb, XmNinitialFocus, field, nullptr); // typing starts in the field
-    XtAddCallback(field, XmNactivateCallback, chdir_goto_okCB, shell);
+    dlg->field = text_field_at("goto_tf", bb, 5, 35, 260);
+    focus_first(bb, dlg->field);
+    XtAddCallback(dlg->field, XmNactivateCallback, chdir_goto_okCB, dlg);
     Widget ok = button_at("OK", bb, 25, 80, 60, 30);
-    XtAddCallback(ok, XmNactivateCallback, chdir_goto_okCB, shell);
+    XtAddCallback(ok, XmNactivateCallback, chdir_goto_okCB, dlg);
     Widget cancel = button_at("Cancel", bb, 110, 80, 60, 30);
-    XtAddCallback(cancel, XmNactivateCallback, chdir_goto_cancelCB, shell);
+    XtAddCallback(cancel, XmNactivateCallback, chdir_goto_cancelCB, dlg->shell);
     Widget help = button_at("Help", bb, 195, 80, 60, 30);
-    XtAddCallback(help, XmNactivateCallback, chdir_goto_cancelCB, shell);
-    XtPopup(shell, XtGrabNone);
+    XtAddCallback(help, XmNactivateCallback, chdir_goto_cancelCB, dlg->shell);
+    XtPopup(dlg->shell, XtGrabNone);
 }
 
 void chdir_goto_okCB(Widget, XtPointer client, XtPointer) {
-    Widget shell = static_cast<Widget>(client);
-    Widget field = XtNameToWidget(shell, "goto_bb.goto_tf");
-    XtText text(field ? XmTextFieldGetString(field) : nullptr);
-    std::string path = text.str();
-    XtDestroyWidget(shell);
+    auto* dlg = static_cast<goto_dialog*>(client);
+    // Taken before the shell goes: outside an event dispatch it takes dlg with it at once.
+    std::string path = text_field_value(dlg->field);
+    XtDestroyWidget(dlg->shell);
 
     if (int code = goto_check(path)) {
         NoCanDo(code);

@@ -3,10 +3,11 @@
 #include "browser/getdir.h"
 #include "browser/main.h"
 #include "browser/permission.h"
-#include "commands/resourcelist.h"
 #include "messages/errormsg.h"
 #include "messages/helpsys.h"
 #include "support/childproc.h"
+#include "support/dialogs.h"
+#include "support/resourcelist.h"
 #include "support/xmholders.h"
 
 #include <X11/Shell.h>
@@ -205,6 +206,7 @@ void CopyMoveFile(const char* path, int operation) {
     Widget source_tf = XtCreateManagedWidget("source_tf", xmTextFieldWidgetClass, form,
                                              source_r.data(), source_r.size());
     XtAddCallback(source_tf, XmNactivateCallback, CM_CB, int_client(operation));
+    focus_first(form, source_tf);
 
     ResourceList to_r;
     to_r.add(XmNlabelString, to_label.get())

@@ -8,6 +8,7 @@
 #include "messages/errormsg.h"
 #include "messages/helpsys.h"
 #include "support/childproc.h"
+#include "support/dialogs.h"
 #include "support/xmholders.h"
 
 #include <Xm/AtomMgr.h>
@@ -47,49 +48,10 @@ struct results_window {
     results_item items[5];
 };
 
-template <typename T> void delete_on_destroy(Widget, XtPointer client, XtPointer) {
-    delete static_cast<T*>(client);
-}
-
-Widget popup_shell(const char* name, const char* title) {
-    // A close through the window manager destroys the shell, as Cancel or Close would.
-    return XtVaCreatePopupShell(name, vendorShellWidgetClass, top_level, XmNtitle, title,
-                                XmNdeleteResponse, XmDESTROY, nullptr);
-}
-
-Widget label_at(Widget parent, const char* name, const char* text, Position x, Position y) {
-    XmStr label = XmStr::simple(text);
-    return XtVaCreateManagedWidget(name, xmLabelWidgetClass, parent, XmNlabelString, label.get(),
-                                   XmNx, x, XmNy, y, nullptr);
-}
-
-Widget field_at(Widget parent, const char* value, Position y) {
-    return XtVaCreateManagedWidget("find_tf", xmTextFieldWidgetClass, parent, XmNvalue, value, XmNx,
-                                   5, XmNy, y, XmNwidth, 270, nullptr);
-}
-
-// The label goes in with the size: set later, it would shrink the button to fit the text.
-Widget button_at(Widget parent, const char* name, const char* text, Position x, Position y,
-                 Dimension width, Dimension height) {
-    Arg args[6];
-    int n = 0;
-    XtSetArg(args[n], XmNx, x), ++n;
-    XtSetArg(args[n], XmNy, y), ++n;
-    XtSetArg(args[n], XmNwidth, width), ++n;
-    if (height) XtSetArg(args[n], XmNheight, height), ++n;
-    XmStr label(text ? XmStringCreateSimple(const_cast<char*>(text)) : nullptr);
-    if (text) XtSetArg(args[n], XmNlabelString, label.get()), ++n;
-    return XtCreateManagedWidget(name, xmPushButtonWidgetClass, parent, args, n);
-}
-
-std::string field_value(Widget field) {
-    return XtText(XmTextFieldGetString(field)).str();
-}
-
 results_window* build_results_window() {
     auto* window = new results_window;
-    window->shell = popup_shell("f_shell", "quorvel: Results of Find");
-    XtAddCallback(window->shell, XmNdestroyCallback, delete_on_destroy<results_window>, window);
+    window->shell = dialog_shell("f_shell", "quorvel: Results of Find");
+    free_with_shell(window->shell, window);
 
     Widget form = XtVaCreateManagedWidget("f_form", xmFormWidgetClass, window->shell, nullptr);
 
@@ -223,21 +185,20 @@ bool run_find(const std::string& start_dir, const std::string& pattern,
 
 void FindFileDialog() {
     auto* dialog = new find_dialog;
-    dialog->shell = popup_shell("find_qshell", "Find file(s)");
-    XtAddCallback(dialog->shell, XmNdestroyCallback, delete_on_destroy<find_dialog>, dialog);
+    dialog->shell = dialog_shell("find_qshell", "Find file(s)");
+    free_with_shell(dialog->shell, dialog);
 
-    Widget bb = XtVaCreateManagedWidget(
-        "find_bb", xmBulletinBoardWidgetClass, dialog->shell, XmNwidth, 400, XmNheight, 200,
-        XmNmarginWidth, 0, XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_NONE, nullptr);
-    label_at(bb, "find_l1", "Find this file or pattern:", 5, 5);
-    dialog->pattern_field = field_at(bb, "*", 35);
-    label_at(bb, "find_l2", "Start from this directory:", 5, 73);
-    dialog->start_field = field_at(bb, current_wd.c_str(), 100);
-    Widget root = button_at(bb, "find_b1", "/", 280, 104, 50, 0);
-    Widget home = button_at(bb, "find_b2", "Home", 335, 104, 50, 0);
-    Widget find = button_at(bb, "Find", nullptr, 40, 150, 80, 30);
-    Widget cancel = button_at(bb, "Cancel", nullptr, 160, 150, 80, 30);
-    Widget help = button_at(bb, "Help", nullptr, 280, 150, 80, 30);
+    Widget bb = fixed_board("find_bb", dialog->shell, 400, 200);
+    label_at("find_l1", bb, "Find this file or pattern:", 5, 5);
+    dialog->pattern_field = text_field_at("find_tf", bb, 5, 35, 270, "*");
+    label_at("find_l2", bb, "Start from this directory:", 5, 73);
+    dialog->start_field = text_field_at("find_tf", bb, 5, 100, 270, current_wd);
+    Widget root = button_at("find_b1", bb, 280, 104, 50, 0, "/");
+    Widget home = button_at("find_b2", bb, 335, 104, 50, 0, "Home");
+    Widget find = button_at("Find", bb, 40, 150, 80, 30);
+    Widget cancel = button_at("Cancel", bb, 160, 150, 80, 30);
+    Widget help = button_at("Help", bb, 280, 150, 80, 30);
+    focus_first(bb, dialog->pattern_field);
 
     XtAddCallback(dialog->pattern_field, XmNactivateCallback, find_CB, dialog);
     XtAddCallback(dialog->start_field, XmNactivateCallback, find_CB, dialog);
@@ -261,8 +222,8 @@ void find_b2_CB(Widget, XtPointer client, XtPointer) {
 
 void find_CB(Widget, XtPointer client, XtPointer) {
     auto* dialog = static_cast<find_dialog*>(client);
-    std::string pattern = field_value(dialog->pattern_field);
-    std::string start_dir = field_value(dialog->start_field);
+    std::string pattern = text_field_value(dialog->pattern_field);
+    std::string start_dir = text_field_value(dialog->start_field);
     // Outside an event dispatch the destruction is immediate and frees `dialog`.
     XtDestroyWidget(dialog->shell);
     search(start_dir, pattern);
@@ -279,11 +240,9 @@ void FindMenuCallback(Widget, XtPointer client, XtPointer) {
     XtVaGetValues(item->window->list, XmNselectedItems, &selected, XmNselectedItemCount, &count,
                   nullptr);
     if (count == 0 || !selected) return;
-    char* raw = nullptr;
-    if (!XmStringGetLtoR(selected[0], const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &raw) || !raw)
-        return;
-    XtText text(raw);
-    const char* path = text.get();
+    std::string text;
+    if (!xmstring_ltor(selected[0], text)) return;
+    const char* path = text.c_str();
     switch (item->code) {
     case 101:
         RunSelectedFile(path);
@@ -322,9 +281,8 @@ void FinishTransfer(Widget w, XtPointer, XtPointer call) {
 
     XmStr dropped(XmCvtCTToXmString(ct.data()));
     if (!dropped.get()) return;
-    char* raw = nullptr;
     // Only the first segment: the dropped text up to its first line end.
-    if (!XmStringGetLtoR(dropped, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &raw) || !raw) return;
-    XtText source(raw);
-    copy_dropped(source.str());
+    std::string source;
+    if (!xmstring_ltor(dropped, source)) return;
+    copy_dropped(source);
 }

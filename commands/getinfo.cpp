@@ -3,7 +3,7 @@
 #include "browser/filearea.h"
 #include "browser/main.h"
 #include "browser/permission.h"
-#include "commands/resourcelist.h"
+#include "support/resourcelist.h"
 #include "icons/infobig_xpm.h"
 #include "messages/errormsg.h"
 #include "messages/helpsys.h"

@@ -1,5 +1,7 @@
-// A resource list for the toolkit's creation calls. Every value is widened to XtArgVal
-// here, which a variable argument list would not do for an int.
+// A resource list for the toolkit's creation and set-values calls, the one way resources are
+// given. Every value is widened to XtArgVal here, which a variable argument list would not do
+// for an int, a Position or a Dimension; the list grows as needed, so one more resource can
+// never overflow it.
 #pragma once
 
 #include <Xm/Xm.h>
@@ -22,6 +24,13 @@ class ResourceList {
     }
     Arg* data() { return args_.data(); }
     Cardinal size() const { return static_cast<Cardinal>(args_.size()); }
+
+    // XtSetValues of the whole list on `w`.
+    void set_on(Widget w) { XtSetValues(w, args_.data(), size()); }
+    // A managed widget of `widget_class` made with the whole list.
+    Widget create_managed(const char* name, WidgetClass widget_class, Widget parent) {
+        return XtCreateManagedWidget(name, widget_class, parent, args_.data(), size());
+    }
 
   private:
     std::vector<Arg> args_;

@@ -1,0 +1,102 @@
+#include "support/dialogs.h"
+
+#include "browser/main.h"
+#include "support/resourcelist.h"
+#include "support/xmholders.h"
+
+#include <X11/Shell.h>
+#include <Xm/BulletinB.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
+namespace {
+
+ResourceList& place(ResourceList& r, Position x, Position y) {
+    return r.add(XmNx, x).add(XmNy, y);
+}
+
+} // namespace
+
+Widget dialog_shell(const char* name, const char* title, Dimension width, Dimension height) {
+    ResourceList r;
+    r.add(XmNtitle, title).add(XmNdeleteResponse, XmDESTROY);
+    if (width) r.add(XmNwidth, width);
+    if (height) r.add(XmNheight, height);
+    return XtCreatePopupShell(name, vendorShellWidgetClass, top_level, r.data(), r.size());
+}
+
+Widget fixed_board(const char* name, Widget shell, Dimension width, Dimension height) {
+    ResourceList r;
+    r.add(XmNwidth, width)
+        .add(XmNheight, height)
+        .add(XmNmarginWidth, 0)
+        .add(XmNmarginHeight, 0)
+        .add(XmNresizePolicy, XmRESIZE_NONE);
+    return r.create_managed(name, xmBulletinBoardWidgetClass, shell);
+}
+
+Widget label_at(const char* name, Widget parent, const std::string& text, Position x, Position y) {
+    XmStr s = XmStr::plain(text);
+    ResourceList r;
+    place(r.add(XmNlabelString, s.get()), x, y);
+    return r.create_managed(name, xmLabelWidgetClass, parent);
+}
+
+Widget text_field_at(const char* name, Widget parent, Position x, Position y, Dimension width,
+                     const std::string& value) {
+    ResourceList r;
+    place(r, x, y).add(XmNwidth, width);
+    if (!value.empty()) r.add(XmNvalue, value.c_str());
+    return r.create_managed(name, xmTextFieldWidgetClass, parent);
+}
+
+Widget toggle_in(const char* name, Widget parent, const std::string& text, bool set) {
+    XmStr label = XmStr::plain(text);
+    ResourceList r;
+    r.add(XmNlabelString, label.get()).add(XmNset, set ? XmSET : XmUNSET);
+    return r.create_managed(name, xmToggleButtonWidgetClass, parent);
+}
+
+Widget toggle_at(const char* name, Widget parent, const std::string& text, Position x, Position y,
+                 bool set) {
+    XmStr label = XmStr::plain(text);
+    ResourceList r;
+    place(r, x, y).add(XmNlabelString, label.get()).add(XmNset, set ? XmSET : XmUNSET);
+    return r.create_managed(name, xmToggleButtonWidgetClass, parent);
+}
+
+Widget button_at(const char* name, Widget parent, Position x, Position y, Dimension width,
+                 Dimension height, const char* label) {
+    // The label goes in with the size, and the size is kept: a label set later would
+    // otherwise shrink the button to fit its text.
+    XmStr text(label ? XmStringCreateSimple(const_cast<char*>(label)) : nullptr);
+    ResourceList r;
+    place(r, x, y).add(XmNwidth, width).add(XmNrecomputeSize, False);
+    if (height) r.add(XmNheight, height);
+    if (label) r.add(XmNlabelString, text.get());
+    return r.create_managed(name, xmPushButtonWidgetClass, parent);
+}
+
+void focus_first(Widget board, Widget field) {
+    ResourceList r;
+    r.add(XmNinitialFocus, field).set_on(board);
+}
+
+void destroy_shell_CB(Widget, XtPointer client, XtPointer) {
+    XtDestroyWidget(static_cast<Widget>(client));
+}
+
+std::string text_field_value(Widget field) {
+    return XtText(XmTextFieldGetString(field)).str();
+}
+
+bool xmstring_ltor(XmString s, std::string& text) {
+    char* raw = nullptr;
+    if (!s || !XmStringGetLtoR(s, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &raw) || !raw)
+        return false;
+    XtText owner(raw);
+    text = owner.str();
+    return true;
+}

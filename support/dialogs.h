@@ -1,0 +1,75 @@
+// The kit every fixed-position dialog is built with: a pop-up shell on top_level, a board
+// whose children stay where they are put, and labels, text fields, toggles and buttons at
+// x, y. A dialog's state is one heap record handed to its callbacks as their client value
+// and tied to the shell with free_with_shell, so it goes however the dialog goes.
+//
+//     auto* dlg = new my_dialog;
+//     dlg->shell = dialog_shell("my_shell", "Title", 300, 120);
+//     free_with_shell(dlg->shell, dlg);
+//     Widget bb = fixed_board("my_bb", dlg->shell, 300, 120);
+//     label_at("my_label", bb, "Name:", 5, 5);
+//     dlg->field = text_field_at("my_tf", bb, 5, 35, 260);
+//     focus_first(bb, dlg->field);              // typing starts in the field
+//     XtAddCallback(dlg->field, XmNactivateCallback, my_okCB, dlg);
+//     Widget ok = button_at("OK", bb, 25, 80, 60, 30);
+//     XtAddCallback(ok, XmNactivateCallback, my_okCB, dlg);
+//     XtPopup(dlg->shell, XtGrabNone);
+//
+// A callback that destroys the shell takes the fields' values first (text_field_value):
+// outside an event dispatch the destruction, and the record's release, happen at once.
+#pragma once
+
+#include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
+
+#include <string>
+
+// A pop-up shell of the vendor shell class on top_level, titled `title`. A close through the
+// window manager destroys it, as its Cancel or Close would. A width or height of 0 is not
+// set: the shell takes what its child asks for.
+Widget dialog_shell(const char* name, const char* title, Dimension width = 0, Dimension height = 0);
+
+// A bulletin board of exactly width x height filling `shell`: no margins pushing the
+// children inwards, and it never resizes to its children.
+Widget fixed_board(const char* name, Widget shell, Dimension width, Dimension height);
+
+// A label showing `text` as one segment (XmStringCreate, "\n" taken literally) at x, y.
+Widget label_at(const char* name, Widget parent, const std::string& text, Position x, Position y);
+
+// A text field of `width` at x, y holding `value`.
+Widget text_field_at(const char* name, Widget parent, Position x, Position y, Dimension width,
+                     const std::string& value = "");
+
+// A toggle button labelled `text`, set or unset from the start (given before any callback is
+// added, so no value-changed callback runs for it). toggle_in leaves the placing to its
+// parent (a row-column); toggle_at puts it at x, y.
+Widget toggle_in(const char* name, Widget parent, const std::string& text, bool set);
+Widget toggle_at(const char* name, Widget parent, const std::string& text, Position x, Position y,
+                 bool set);
+
+// A push button at x, y of width x height (a height of 0 keeps the height its label needs).
+// It shows `label`, or its own name when `label` is null; the size stays as given.
+Widget button_at(const char* name, Widget parent, Position x, Position y, Dimension width,
+                 Dimension height, const char* label = nullptr);
+
+// Gives `field` the keyboard focus when the dialog of `board` opens, so typing, Tab and
+// Return work from the first key on; otherwise the board would give it to its first button.
+void focus_first(Widget board, Widget field);
+
+// Deletes `record` when `shell` is destroyed.
+template <typename T> void delete_record(Widget, XtPointer client, XtPointer) {
+    delete static_cast<T*>(client);
+}
+template <typename T> void free_with_shell(Widget shell, T* record) {
+    XtAddCallback(shell, XmNdestroyCallback, delete_record<T>, record);
+}
+
+// Destroys the shell given as the client value: the Cancel or Close of a kit dialog.
+void destroy_shell_CB(Widget w, XtPointer client, XtPointer call);
+
+// The whole text of a text field (XmTextFieldGetString), released at once.
+std::string text_field_value(Widget field);
+
+// The text of a compound string as XmStringGetLtoR gives it for the default character set:
+// its first segment. False (and `text` untouched) when there is none.
+bool xmstring_ltor(XmString s, std::string& text);

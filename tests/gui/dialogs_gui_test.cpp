@@ -1,0 +1,211 @@
+// The dialog kit, and the keyboard focus of every dialog with a text field right after it
+// opens.
+#include "tests/gui/harness.h" // first: see there
+
+#include "commands/dircmd.h"
+#include "commands/filecmd.h"
+#include "commands/findfile.h"
+#include "support/dialogs.h"
+#include "support/xmholders.h"
+
+#include <X11/Shell.h>
+#include <Xm/BulletinB.h>
+#include <Xm/PushB.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
+#include <functional>
+
+namespace {
+
+// What a window manager does when a new window appears: it gives it the input focus. The
+// widget holding the focus inside the shell is then the one typing reaches.
+Widget focus_after_opening(Widget shell) {
+    if (!shell) return nullptr;
+    pump();
+    Display* dpy = XtDisplay(shell);
+    XWindowAttributes attrs{};
+    for (int i = 0; i < 200; ++i) {
+        XGetWindowAttributes(dpy, XtWindow(shell), &attrs);
+        if (attrs.map_state == IsViewable) break;
+        pump();
+    }
+    XSetInputFocus(dpy, XtWindow(shell), RevertToParent, CurrentTime);
+    pump();
+    return XmGetFocusWidget(shell);
+}
+
+Dimension width_of(Widget w) {
+    Dimension width = 0;
+    XtVaGetValues(w, XmNwidth, &width, nullptr);
+    return width;
+}
+
+Dimension height_of(Widget w) {
+    Dimension height = 0;
+    XtVaGetValues(w, XmNheight, &height, nullptr);
+    return height;
+}
+
+struct probe_record {
+    bool* gone;
+    ~probe_record() { *gone = true; }
+};
+
+TEST(DialogKit, ShellIsAPopUpOfTheTopLevelThatAWindowManagerCloseDestroys) {
+    Widget shell = dialog_shell("kit_shell", "Kit title", 210, 110);
+    EXPECT_EQ(XtParent(shell), top_level);
+    EXPECT_TRUE(XtIsVendorShell(shell));
+    EXPECT_FALSE(XtIsApplicationShell(shell));
+    EXPECT_EQ(shell_title(shell), "Kit title");
+    unsigned char response = 0;
+    XtVaGetValues(shell, XmNdeleteResponse, &response, nullptr);
+    EXPECT_EQ(response, XmDESTROY);
+
+    bool gone = false;
+    free_with_shell(shell, new probe_record{&gone});
+    Widget board = fixed_board("kit_bb", shell, 210, 110);
+    button_at("OK", board, 10, 10, 60, 30);
+    XtPopup(shell, XtGrabNone);
+    pump();
+    EXPECT_EQ(width_of(shell), 210);
+    EXPECT_EQ(height_of(shell), 110);
+    EXPECT_FALSE(gone);
+
+    close_by_window_manager(shell);
+    EXPECT_TRUE(gone) << "the record goes with the shell";
+    EXPECT_TRUE(popups("kit_shell").empty());
+}
+
+TEST(DialogKit, RecordGoesWhenTheShellIsDestroyedByItsOwnButton) {
+    Widget shell = dialog_shell("kit_shell", "Kit");
+    bool gone = false;
+    free_with_shell(shell, new probe_record{&gone});
+    Widget board = fixed_board("kit_bb", shell, 100, 50);
+    Widget cancel = button_at("Cancel", board, 0, 0, 60, 30);
+    XtAddCallback(cancel, XmNactivateCallback, destroy_shell_CB, shell);
+    XtPopup(shell, XtGrabNone);
+    pump();
+    click(cancel);
+    pump();
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(popups("kit_shell").empty());
+}
+
+TEST(DialogKit, ChildrenStayWhereAndAsLargeAsTheyArePut) {
+    Widget shell = dialog_shell("kit_shell", "Kit", 300, 120);
+    Widget board = fixed_board("kit_bb", shell, 300, 120);
+    Widget label = label_at("kit_label", board, "A label: with\\n", 7, 9);
+    Widget field = text_field_at("kit_tf", board, 5, 35, 260, "start value");
+    Widget empty = text_field_at("kit_tf2", board, 5, 70, 100);
+    Widget toggle = toggle_at("kit_toggle", board, "Toggle", 150, 5, true);
+    // A label wider than the button: the button keeps the size it was given.
+    Widget wide = button_at("kit_wide", board, 200, 80, 40, 0, "A much longer label");
+    Widget named_button = button_at("Named", board, 250, 80, 45, 30);
+    // A child reaching beyond the board does not make it grow.
+    button_at("kit_far", board, 290, 110, 90, 40);
+    XtPopup(shell, XtGrabNone);
+    pump();
+
+    EXPECT_EQ(XtParent(board), shell);
+    EXPECT_TRUE(XmIsBulletinBoard(board));
+    EXPECT_EQ(width_of(board), 300);
+    EXPECT_EQ(height_of(board), 120);
+    struct placed {
+        Widget w;
+        Position x, y;
+    };
+    for (const placed& p :
+         {placed{label, 7, 9}, placed{field, 5, 35}, placed{empty, 5, 70}, placed{toggle, 150, 5},
+          placed{wide, 200, 80}, placed{named_button, 250, 80}}) {
+        SCOPED_TRACE(XtName(p.w));
+        Position x = -1, y = -1;
+        XtVaGetValues(p.w, XmNx, &x, XmNy, &y, nullptr);
+        EXPECT_EQ(x, p.x);
+        EXPECT_EQ(y, p.y);
+    }
+    EXPECT_EQ(label_text(label), "A label: with\\n");
+    EXPECT_EQ(text_value(field), "start value");
+    EXPECT_EQ(text_field_value(field), "start value");
+    EXPECT_EQ(text_field_value(empty), "");
+    EXPECT_EQ(width_of(field), 260);
+    EXPECT_EQ(XmToggleButtonGetState(toggle), True);
+    EXPECT_EQ(label_text(toggle), "Toggle");
+    EXPECT_EQ(width_of(wide), 40);
+    EXPECT_GT(height_of(wide), 0) << "a height of 0 keeps the height the label needs";
+    EXPECT_EQ(label_text(wide), "A much longer label");
+    EXPECT_EQ(label_text(named_button), "Named");
+    EXPECT_EQ(width_of(named_button), 45);
+    EXPECT_EQ(height_of(named_button), 30);
+    XtDestroyWidget(shell);
+}
+
+TEST(DialogKit, TogglesStartAsGivenWithoutRunningTheirCallbacks) {
+    Widget shell = dialog_shell("kit_shell", "Kit");
+    Widget board = fixed_board("kit_bb", shell, 100, 100);
+    Widget on = toggle_in("on", board, "On", true);
+    Widget off = toggle_at("off", board, "Off", 0, 40, false);
+    int runs = 0;
+    auto count = [](Widget, XtPointer client, XtPointer) { ++*static_cast<int*>(client); };
+    XtAddCallback(on, XmNvalueChangedCallback, count, &runs);
+    XtPopup(shell, XtGrabNone);
+    pump();
+    EXPECT_EQ(XmToggleButtonGetState(on), True);
+    EXPECT_EQ(XmToggleButtonGetState(off), False);
+    EXPECT_EQ(runs, 0);
+    XtDestroyWidget(shell);
+}
+
+TEST(DialogKit, CompoundStringTextIsTheToolkitsLeftToRightText) {
+    std::string text = "untouched";
+    EXPECT_FALSE(xmstring_ltor(nullptr, text));
+    EXPECT_EQ(text, "untouched");
+    for (const std::string& s :
+         {std::string("/tmp/a path"), std::string(""), std::string("bytes \xe9\xff")}) {
+        XmStr x = XmStr::simple(s);
+        ASSERT_TRUE(xmstring_ltor(x, text)) << s;
+        EXPECT_EQ(text, s);
+    }
+}
+
+// Every dialog with a text field: the field that holds the focus right after the dialog
+// opens, found by its place in the dialog.
+struct focus_case {
+    const char* what;
+    std::function<void()> open;
+    const char* shell;
+    const char* field; // path below the shell; for Find the first of two "find_tf"
+};
+
+Widget first_find_field(Widget shell) {
+    for (Widget w : live_children(named(shell, "find_bb")))
+        if (std::string(XtName(w)) == "find_tf") return w;
+    return nullptr;
+}
+
+TEST(DialogFocus, EveryDialogOpensWithTheFocusInItsFirstField) {
+    const focus_case cases[] = {
+        {"Create", [] { dir_create_func(); }, "dir_shell", "dir_bb.dir_c_tf"},
+        {"Goto", [] { chdir_goto(); }, "goto_shell", "goto_bb.goto_tf"},
+        {"Find", [] { FindFileDialog(); }, "find_qshell", nullptr},
+        {"Copy", [] { CopyFile("/some/path"); }, "cm_shell", "cm_form.source_tf"},
+        {"Move", [] { MoveFile(nullptr); }, "cm_shell", "cm_form.source_tf"},
+        {"Run", [] { RunUnselectedFile(); }, "rundialog_sh_popup", "rundialog_sh.Text"},
+    };
+    for (const focus_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t before = popups(c.shell).size();
+        c.open();
+        std::vector<Widget> shells = popups(c.shell);
+        ASSERT_EQ(shells.size(), before + 1);
+        Widget shell = shells.back();
+        Widget want = c.field ? named(shell, c.field) : first_find_field(shell);
+        ASSERT_NE(want, nullptr);
+        Widget got = focus_after_opening(shell);
+        EXPECT_EQ(got, want) << "focus on " << (got ? XtName(got) : "nothing");
+        XtDestroyWidget(shell);
+        pump();
+    }
+}
+
+} // namespace
