@@ -1,81 +1,61 @@
 #include "browser/menucallback.h"
 
 #include "browser/getdir.h"
-#include "browser/main.h"
+#include "browser/selection.h"
 #include "commands/dircmd.h"
 #include "commands/filecmd.h"
 #include "commands/findfile.h"
 #include "commands/getinfo.h"
+#include "messages/about.h"
 #include "messages/helpsys.h"
 #include "support/xmholders.h"
 
-#include <Xm/Container.h>
-
-#include <cstdint>
 #include <cstdlib>
+#include <string>
 
-bool selected_icon_name(std::string& name) {
-    WidgetList selected = nullptr;
-    int count = 0;
-    XtVaGetValues(fm_container, XmNselectedObjects, &selected, XmNselectedObjectCount, &count,
-                  nullptr);
-    // The container hands out a fresh copy of its selection list on every read.
-    bool have = count > 0 && selected;
-    if (have) name = XtName(selected[0]);
-    XtFree(reinterpret_cast<char*>(selected));
-    return have;
+namespace {
+
+struct menu_command {
+    int code;
+    void (*with_path)(const char* path); // with a selected item; null: as without one
+    void (*without_path)();              // without a selected item; null: nothing
+};
+
+const menu_command menu_commands[] = {
+    {101, RunSelectedFile, RunUnselectedFile},
+    {102, CopyFile, [] { CopyFile(nullptr); }},
+    {103, MoveFile, [] { MoveFile(nullptr); }},
+    {104, DeleteFile, nullptr},
+    {105, display_info, [] { display_info(current_wd.c_str()); }},
+    {106, nullptr, [] { exit(0); }},
+    {107, nullptr, FindFileDialog},
+    // The Share codes 300 to 303 are served by the share administration.
+    {400, nullptr, dir_create_func},
+    {401, nullptr, chdir_goto},
+    {402, nullptr, chdir_home},
+    {403, nullptr, chdir_up},
+    {1000, nullptr, GeneralHelp},
+    {1002, nullptr, HelpAbout},
+};
+
+} // namespace
+
+void run_menu_command(int code, const char* path) {
+    for (const menu_command& c : menu_commands) {
+        if (c.code != code) continue;
+        if (path && c.with_path)
+            c.with_path(path);
+        else if (c.without_path)
+            c.without_path();
+        return;
+    }
 }
 
 void MenuCallback(Widget, XtPointer client, XtPointer) {
-    int code = client_int(client);
     std::string name;
     bool have_selection = selected_icon_name(name);
+    // The plain join: a command on "." or ".." names the current directory followed by
+    // "/." or "/..".
     std::string path = have_selection ? join_path(current_wd, name) : std::string();
-    const char* selected_path = have_selection ? path.c_str() : nullptr;
-
-    switch (code) {
-    case 101:
-        if (have_selection)
-            RunSelectedFile(selected_path);
-        else
-            RunUnselectedFile();
-        break;
-    case 102:
-        CopyFile(selected_path);
-        break;
-    case 103:
-        MoveFile(selected_path);
-        break;
-    case 104:
-        if (have_selection) DeleteFile(selected_path);
-        break;
-    case 105:
-        display_info(have_selection ? selected_path : current_wd.c_str());
-        break;
-    case 106:
-        exit(0);
-    case 107:
-        FindFileDialog();
-        break;
-    case 400:
-        dir_create_func();
-        break;
-    case 401:
-        chdir_goto();
-        break;
-    case 402:
-        chdir_home();
-        break;
-    case 403:
-        chdir_up();
-        break;
-    case 1000:
-        GeneralHelp();
-        break;
-    case 1002:
-        HelpAbout();
-        break;
-    default:
-        break; // the Share codes 300 to 303 are served by the share administration
-    }
+    run_menu_command(client_int(client), have_selection ? path.c_str() : nullptr);
 }

@@ -1,12 +1,13 @@
-// The one dispatcher behind every item of the main window's menus.
+// The one dispatcher behind every item of the main window's menus, and the table of menu
+// codes that the Find results window's File menu shares.
 #pragma once
 
 #include <X11/Intrinsic.h>
 
-#include <string>
-
 // client: the item's menu code.
 void MenuCallback(Widget w, XtPointer client, XtPointer call);
 
-// The selected icon's name in fm_container, or false when no icon is selected.
-bool selected_icon_name(std::string& name);
+// Runs the command of menu code `code` on `path`, the selected item's path, or without one
+// when `path` is null (Run then prompts, Delete does nothing, Info describes current_wd).
+// A code without a command does nothing.
+void run_menu_command(int code, const char* path);

@@ -3,8 +3,8 @@
 #include "browser/filearea.h"
 #include "browser/getdir.h"
 #include "browser/main.h"
-#include "browser/menucallback.h"
 #include "browser/permission.h"
+#include "browser/selection.h"
 #include "messages/errormsg.h"
 #include "support/childproc.h"
 #include "support/xmholders.h"
@@ -45,8 +45,8 @@ void fm_openitem(Widget, XtPointer client, XtPointer) {
     } else {
         std::string name;
         if (!selected_icon_name(name)) return;
-        if (name == ".") return;
-        path = name == ".." ? getparent() : join_path(current_wd, name);
+        if (name == ".") return; // opening the directory shown changes nothing
+        path = item_path(name);
     }
     open_path(path);
 }

@@ -2,6 +2,7 @@
 
 #include "browser/getdir.h"
 #include "browser/main.h"
+#include "browser/menucallback.h"
 #include "browser/permission.h"
 #include "commands/filecmd.h"
 #include "commands/getinfo.h"
@@ -243,25 +244,7 @@ void FindMenuCallback(Widget, XtPointer client, XtPointer) {
     std::string text;
     if (!xmstring_ltor(selected[0], text)) return;
     const char* path = text.c_str();
-    switch (item->code) {
-    case 101:
-        RunSelectedFile(path);
-        break;
-    case 102:
-        CopyFile(path);
-        break;
-    case 103:
-        MoveFile(path);
-        break;
-    case 104:
-        DeleteFile(path);
-        break;
-    case 105:
-        display_info(path);
-        break;
-    default:
-        break;
-    }
+    run_menu_command(item->code, path);
 }
 
 void FindFileTransfer(Widget w, XtPointer, XtPointer call) {

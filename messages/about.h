@@ -1,7 +1,8 @@
-// The About box (HelpAbout, declared with the help windows in messages/helpsys.h).
+// The About box.
 #pragma once
 
-#include "messages/helpsys.h"
+// Opens a new About window.
+void HelpAbout();
 
 // The long title beside the picture, one line.
 extern const char* const about_title;

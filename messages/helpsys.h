@@ -1,4 +1,4 @@
-// Help windows (general help, topic help) and the About box.
+// Help windows: general help and topic help.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -9,5 +9,3 @@ void HelpTopic(Widget w, XtPointer client, XtPointer call);
 void GeneralHelp();
 // Close button of the help windows and the About box: destroys the shell in client.
 void GHelpOK_CB(Widget w, XtPointer client, XtPointer call);
-// Opens a new About window.
-void HelpAbout();
