@@ -1,8 +1,112 @@
-// The Samba configuration model, as far as the rest of the program sees it.
+// The Samba configuration model: read from /etc/smb.conf once at start-up, edited by the
+// Share dialogs, written back whole with a backup, followed by the question whether to
+// restart the Samba daemons.
+//
+// Strings are owned by the model (std::string). A flag is one byte, 0 for no and anything
+// else for yes; the dialogs store 1. It is an unsigned char so that a toggle's XmNset reads
+// straight into it.
+//
+// The model starts from what Samba assumes when a file says nothing, so that a first write
+// keeps a share as Samba saw it: shares and [homes] are browseable and read only, [printers]
+// is printable, passwords are encrypted and printers loaded; every other flag is 0 and every
+// string empty. No security level is set until a file names one.
 #pragma once
 
-// Loads the share configuration and notes whether the Samba server runs.
-void scan_for_smb();
+#include <X11/Intrinsic.h>
 
-// 1 when the directory at `path` lies in a share, else 0.
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct smb_global_params {
+    std::string allow_hosts;
+    unsigned char encrypt_passwords = 1;
+    unsigned char load_printers = 1;
+    std::string password_server;
+    unsigned char security_user = 0;
+    unsigned char security_share = 0;
+    unsigned char security_server = 0;
+    std::string workgroup;
+};
+
+struct smb_printer_params {
+    std::string comment;
+    unsigned char browseable = 0;
+    unsigned char bpublic = 0;
+    unsigned char writable = 0;
+    unsigned char printable = 1;
+    std::string create_mode;
+};
+
+// One share-like section: [homes], and every ordinary share. For [homes] the path, write
+// list and printer are not used.
+struct smb_share_params {
+    std::string name;
+    std::string comment;
+    std::string path;
+    std::string valid_users;
+    std::string write_list;
+    std::string printer;
+    unsigned char browseable = 1;
+    unsigned char bpublic = 0;
+    unsigned char writable = 0;
+    unsigned char printable = 0;
+    unsigned char read_only = 1;
+    std::string create_mode;
+};
+
+extern smb_global_params smb_global_section;
+extern smb_printer_params smb_printers_section;
+extern smb_share_params smb_homes_section;
+// The ordinary shares in file order, then those added. Whoever adds or removes a record
+// changes smb_n_shares with it: the two always agree.
+extern std::vector<smb_share_params> smb_all_shares;
+extern int smb_n_shares;
+extern int tmp_is_shared;   // the fixed [tmp] share of /tmp is configured (0 or 1)
+extern int smb_conf_exists; // /etc/smb.conf could be read at start-up
+extern int smb_is_running;  // /var/lock/subsys/smb could be opened at start-up
+
+// read_smb_config, then one probe of the Samba lock file. Called once, by start-up.
+void scan_for_smb();
+// Loads the model from /etc/smb.conf.
+void read_smb_config();
+// 1 when `path` is the directory of a share (or /tmp with [tmp] configured), else 0.
+// Both sides are compared as absolute paths, "." and ".." and repeated "/" resolved
+// without asking the file system.
 int SMB_is_shared(const char* path);
+// Writes the model to /etc/smb.conf, the old file kept as /etc/smb.conf.old, then asks
+// whether to restart. With 0 the SMB server dialog's fields are pulled first
+// (smb_get_actual). A failed write leaves the old file as it was, says why on standard
+// error and asks nothing.
+void write_smb_config(int which);
+// "yes" for a set flag, "no" for a clear one.
+const char* yn(unsigned char flag);
+// Shows the question whether to restart the Samba daemons; returns at once.
+void smb_restart();
+void smb_restart_okCB(Widget w, XtPointer client, XtPointer call);
+void smb_restart_cancelCB(Widget w, XtPointer client, XtPointer call);
+
+// The cores behind these, for tests and the fuzzer.
+
+// The model as before anything was read: defaults, no shares, every global flag 0.
+void smb_reset_model();
+// Loads the model from the file at `path`, from its initial state. A path that cannot be
+// opened or is no regular file counts as no file. Returns whether it was read; sets
+// smb_conf_exists accordingly.
+bool smb_read_config_file(const std::string& path);
+// Applies the text of a configuration file to the model as it stands.
+void smb_parse_config(std::string_view text);
+// The whole file the writer makes from the model.
+std::string smb_config_text();
+// Replaces `target` with smb_config_text(), the old file kept as `backup`. On failure the
+// target is as it was, and `reason` says what went wrong.
+bool smb_write_config_file(const std::string& target, const std::string& backup,
+                           std::string& reason);
+
+// Whether two section names are the same to Samba's eye for a share the user names:
+// equal ignoring case and blanks.
+bool smb_names_equal(std::string_view a, std::string_view b);
+// Whether `name` is one of the sections the model keeps apart from the shares (global,
+// printers, homes, tmp), ignoring case and blanks: a share of that name would be read
+// back as that section.
+bool smb_reserved_name(std::string_view name);

@@ -1,0 +1,74 @@
+#include "tests/support/smb_model.h"
+
+#include "sharing/smbconfig.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string flag(unsigned char f) {
+    return f ? "1" : "0";
+}
+
+void add_share(smb_model_dump& d, const std::string& prefix, const smb_share_params& s) {
+    d[prefix + "name"] = s.name;
+    d[prefix + "comment"] = s.comment;
+    d[prefix + "path"] = s.path;
+    d[prefix + "valid_users"] = s.valid_users;
+    d[prefix + "write_list"] = s.write_list;
+    d[prefix + "printer"] = s.printer;
+    d[prefix + "browseable"] = flag(s.browseable);
+    d[prefix + "bpublic"] = flag(s.bpublic);
+    d[prefix + "writable"] = flag(s.writable);
+    d[prefix + "printable"] = flag(s.printable);
+    d[prefix + "read_only"] = flag(s.read_only);
+    d[prefix + "create_mode"] = s.create_mode;
+}
+
+void add_fixed(smb_model_dump& d, const smb_global_params& g, const smb_printer_params& p,
+               const smb_share_params& h) {
+    d["g.allow_hosts"] = g.allow_hosts;
+    d["g.encrypt_passwords"] = flag(g.encrypt_passwords);
+    d["g.load_printers"] = flag(g.load_printers);
+    d["g.password_server"] = g.password_server;
+    d["g.security_user"] = flag(g.security_user);
+    d["g.security_share"] = flag(g.security_share);
+    d["g.security_server"] = flag(g.security_server);
+    d["g.workgroup"] = g.workgroup;
+    d["p.comment"] = p.comment;
+    d["p.browseable"] = flag(p.browseable);
+    d["p.bpublic"] = flag(p.bpublic);
+    d["p.writable"] = flag(p.writable);
+    d["p.printable"] = flag(p.printable);
+    d["p.create_mode"] = p.create_mode;
+    add_share(d, "h.", h);
+}
+
+} // namespace
+
+smb_model_dump dump_smb_model() {
+    smb_model_dump d;
+    add_fixed(d, smb_global_section, smb_printers_section, smb_homes_section);
+    for (size_t i = 0; i < smb_all_shares.size(); ++i)
+        add_share(d, "s" + std::to_string(i) + ".", smb_all_shares[i]);
+    d["tmp"] = std::to_string(tmp_is_shared);
+    d["n"] = std::to_string(smb_n_shares);
+    return d;
+}
+
+smb_model_dump smb_model_with(const smb_model_dump& changes) {
+    smb_model_dump d;
+    add_fixed(d, smb_global_params(), smb_printer_params(), smb_share_params());
+    d["tmp"] = "0";
+    size_t shares = 0;
+    for (const auto& [key, value] : changes) {
+        if (key.size() < 2 || key[0] != 's' || key[1] < '0' || key[1] > '9') continue;
+        shares = std::max(shares, std::stoul(key.substr(1)) + 1);
+    }
+    for (size_t i = 0; i < shares; ++i)
+        add_share(d, "s" + std::to_string(i) + ".", smb_share_params());
+    d["n"] = std::to_string(shares);
+    for (const auto& [key, value] : changes)
+        d[key] = value;
+    return d;
+}

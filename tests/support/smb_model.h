@@ -1,0 +1,17 @@
+// The share model as one flat map of "field=value" entries, so a test can compare whole
+// models and say exactly which field differs.
+#pragma once
+
+#include <map>
+#include <string>
+
+using smb_model_dump = std::map<std::string, std::string>;
+
+// Keys: "g.<field>" for [global], "p.<field>" for [printers], "h.<field>" for [homes],
+// "s<i>.<field>" for share i, and "tmp" and "n" for tmp_is_shared and smb_n_shares.
+// Flags show as 0 or 1 (anything non-zero is 1).
+smb_model_dump dump_smb_model();
+
+// The dump of the initial model with `changes` applied; every share that a change names
+// ("s2.path") is first filled in with a new share's defaults, and "n" counts them.
+smb_model_dump smb_model_with(const smb_model_dump& changes);
