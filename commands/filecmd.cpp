@@ -10,7 +10,6 @@
 #include "support/resourcelist.h"
 #include "support/xmholders.h"
 
-#include <X11/Shell.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/MessageB.h>
@@ -64,15 +63,35 @@ void run_typed(const std::string& text) {
     run_if_allowed(path, st, true);
 }
 
-// The question's own copy of its path, released with the question however it ends.
-void free_delete_path(Widget, XtPointer client, XtPointer) {
-    delete static_cast<std::string*>(client);
+// One delete question: its own copy of the path, released with the question however it ends.
+struct delete_question {
+    std::string path;
+};
+
+// One copy and move dialog. Its OK and Enter carry `act` (the operation), its Cancel
+// `cancel` (cm_cancel_code), each pointing back at the dialog.
+struct cm_dialog {
+    struct action {
+        cm_dialog* dialog = nullptr;
+        int operation = 0;
+    };
+    Widget shell = nullptr;
+    Widget source_tf = nullptr;
+    Widget dest_tf = nullptr;
+    action act;
+    action cancel;
+};
+
+// A label of the dialog's form with `text`, its sides attached as `r` already says.
+Widget cm_label(const char* name, Widget form, const char* text, ResourceList& r) {
+    XmStr label = XmStr::simple(text);
+    return r.add(XmNlabelString, label.get()).create_managed(name, xmLabelWidgetClass, form);
 }
 
-Widget cm_child(Widget w, const char* name) {
-    for (Widget form = w; form; form = XtParent(form))
-        if (std::string(XtName(form)) == "cm_form") return XtNameToWidget(form, name);
-    return nullptr;
+Widget cm_button(const char* name, Widget form, const char* text, ResourceList& r) {
+    XmStr label = XmStr::simple(text);
+    r.add(XmNlabelString, label.get()).add(XmNwidth, 100).attach_form(XmNbottomAttachment);
+    return r.create_managed(name, xmPushButtonWidgetClass, form);
 }
 
 } // namespace
@@ -118,13 +137,7 @@ void RunUnselectedFile() {
 void RunUnselectedFile_ok(Widget w, XtPointer, XtPointer call) {
     auto* cbs = static_cast<XmSelectionBoxCallbackStruct*>(call);
     std::string text;
-    if (cbs && cbs->value && cbs->length > 0) {
-        char* raw = nullptr;
-        if (XmStringGetLtoR(cbs->value, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &raw)) {
-            XtText owner(raw);
-            text = owner.str();
-        }
-    }
+    if (cbs && cbs->value && cbs->length > 0) xmstring_ltor(cbs->value, text);
     if (!text.empty()) run_typed(text);
     XtDestroyWidget(w);
 }
@@ -144,8 +157,8 @@ void DeleteFile(const char* path) {
         NoCanDo(4);
         return;
     }
-    auto* copy = new std::string(path);
-    XmStr message = XmStr::lines(delete_question_text(*copy, S_ISDIR(st.st_mode)));
+    auto* question = new delete_question{path};
+    XmStr message = XmStr::lines(delete_question_text(question->path, S_ISDIR(st.st_mode)));
     ResourceList r;
     // A close by the window manager ends the question for good, so its copy goes too.
     r.add(XmNmessageString, message.get())
@@ -153,15 +166,15 @@ void DeleteFile(const char* path) {
         .add(XmNdeleteResponse, XmDESTROY);
     Widget box =
         XmCreateWarningDialog(top_level, const_cast<char*>("delete_dialog1"), r.data(), r.size());
-    XtAddCallback(box, XmNdestroyCallback, free_delete_path, copy);
-    XtAddCallback(box, XmNokCallback, DeleteCB, copy);
+    free_with_shell(box, question);
+    XtAddCallback(box, XmNokCallback, DeleteCB, question);
     XtAddCallback(box, XmNcancelCallback, CancelCB, nullptr);
     XtAddCallback(box, XmNhelpCallback, HelpTopic, int_client(104));
     XtManageChild(box);
 }
 
 void DeleteCB(Widget w, XtPointer client, XtPointer) {
-    const std::string& path = *static_cast<std::string*>(client);
+    const std::string& path = static_cast<delete_question*>(client)->path;
     run_and_wait({"rm", "-r", "-f", "--", path});
     refresh();
     // The copy is freed by the box's destroy callback once the toolkit completes this.
@@ -178,84 +191,61 @@ void MoveFile(const char* path) {
 
 void CopyMoveFile(const char* path, int operation) {
     bool copy = operation == 1;
-    XmStr first_label = XmStr::simple(copy ? "Copy this file:" : "Move this file:");
-    XmStr to_label = XmStr::simple("to:");
-    XmStr ok_label = XmStr::simple("OK");
-    XmStr cancel_label = XmStr::simple("Cancel");
-    XmStr help_label = XmStr::simple("Help");
-
-    ResourceList shell_r;
-    shell_r.add(XmNtitle, copy ? "Copy" : "Move").add(XmNwidth, 300);
-    Widget shell = XtCreatePopupShell("cm_shell", vendorShellWidgetClass, top_level, shell_r.data(),
-                                      shell_r.size());
-    Widget form = XtCreateManagedWidget("cm_form", xmFormWidgetClass, shell, nullptr, 0);
+    auto* dlg = new cm_dialog;
+    dlg->act = {dlg, operation};
+    dlg->cancel = {dlg, cm_cancel_code};
+    dlg->shell = dialog_shell("cm_shell", copy ? "Copy" : "Move", 300);
+    free_with_shell(dlg->shell, dlg);
+    Widget form = XtCreateManagedWidget("cm_form", xmFormWidgetClass, dlg->shell, nullptr, 0);
 
     ResourceList label_r;
-    label_r.add(XmNlabelString, first_label.get())
-        .attach_form(XmNtopAttachment)
+    label_r.attach_form(XmNtopAttachment)
         .attach_form(XmNleftAttachment)
         .attach_form(XmNrightAttachment);
-    Widget cm_label =
-        XtCreateManagedWidget("cm_label", xmLabelWidgetClass, form, label_r.data(), label_r.size());
+    Widget first =
+        cm_label("cm_label", form, copy ? "Copy this file:" : "Move this file:", label_r);
 
     ResourceList source_r;
     source_r.add(XmNvalue, path ? path : "")
-        .attach_widget(XmNtopAttachment, XmNtopWidget, cm_label)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, first)
         .attach_form(XmNleftAttachment)
         .attach_form(XmNrightAttachment);
-    Widget source_tf = XtCreateManagedWidget("source_tf", xmTextFieldWidgetClass, form,
-                                             source_r.data(), source_r.size());
-    XtAddCallback(source_tf, XmNactivateCallback, CM_CB, int_client(operation));
-    focus_first(form, source_tf);
+    dlg->source_tf = source_r.create_managed("source_tf", xmTextFieldWidgetClass, form);
+    XtAddCallback(dlg->source_tf, XmNactivateCallback, CM_CB, &dlg->act);
+    focus_first(form, dlg->source_tf);
 
     ResourceList to_r;
-    to_r.add(XmNlabelString, to_label.get())
-        .attach_widget(XmNtopAttachment, XmNtopWidget, source_tf)
+    to_r.attach_widget(XmNtopAttachment, XmNtopWidget, dlg->source_tf)
         .attach_form(XmNleftAttachment)
         .attach_form(XmNrightAttachment);
-    Widget cm_labl2 =
-        XtCreateManagedWidget("cm_labl2", xmLabelWidgetClass, form, to_r.data(), to_r.size());
+    Widget to = cm_label("cm_labl2", form, "to:", to_r);
 
     ResourceList dest_r;
-    dest_r.attach_widget(XmNtopAttachment, XmNtopWidget, cm_labl2)
+    dest_r.attach_widget(XmNtopAttachment, XmNtopWidget, to)
         .attach_form(XmNleftAttachment)
         .attach_form(XmNrightAttachment);
-    Widget dest_tf = XtCreateManagedWidget("dest_tf", xmTextFieldWidgetClass, form, dest_r.data(),
-                                           dest_r.size());
-    XtAddCallback(dest_tf, XmNactivateCallback, CM_CB, int_client(operation));
+    dlg->dest_tf = dest_r.create_managed("dest_tf", xmTextFieldWidgetClass, form);
+    XtAddCallback(dlg->dest_tf, XmNactivateCallback, CM_CB, &dlg->act);
 
     ResourceList ok_r;
-    ok_r.add(XmNlabelString, ok_label.get())
-        .add(XmNwidth, 100)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, dest_tf)
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNbottomAttachment);
-    Widget cm_ok =
-        XtCreateManagedWidget("cm_ok", xmPushButtonWidgetClass, form, ok_r.data(), ok_r.size());
-    XtAddCallback(cm_ok, XmNactivateCallback, CM_CB, int_client(operation));
+    ok_r.attach_widget(XmNtopAttachment, XmNtopWidget, dlg->dest_tf).attach_form(XmNleftAttachment);
+    Widget cm_ok = cm_button("cm_ok", form, "OK", ok_r);
+    XtAddCallback(cm_ok, XmNactivateCallback, CM_CB, &dlg->act);
 
     ResourceList cancel_r;
-    cancel_r.add(XmNlabelString, cancel_label.get())
-        .add(XmNwidth, 100)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, dest_tf)
-        .attach_widget(XmNleftAttachment, XmNleftWidget, cm_ok)
-        .attach_form(XmNbottomAttachment);
-    Widget cm_cancel = XtCreateManagedWidget("cm_cancel", xmPushButtonWidgetClass, form,
-                                             cancel_r.data(), cancel_r.size());
-    XtAddCallback(cm_cancel, XmNactivateCallback, CM_CB, int_client(cm_cancel_code));
+    cancel_r.attach_widget(XmNtopAttachment, XmNtopWidget, dlg->dest_tf)
+        .attach_widget(XmNleftAttachment, XmNleftWidget, cm_ok);
+    Widget cm_cancel = cm_button("cm_cancel", form, "Cancel", cancel_r);
+    XtAddCallback(cm_cancel, XmNactivateCallback, CM_CB, &dlg->cancel);
 
     ResourceList help_r;
-    help_r.add(XmNlabelString, help_label.get())
-        .add(XmNwidth, 100)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, dest_tf)
+    help_r.attach_widget(XmNtopAttachment, XmNtopWidget, dlg->dest_tf)
         .attach_widget(XmNleftAttachment, XmNleftWidget, cm_cancel)
-        .attach_form(XmNrightAttachment)
-        .attach_form(XmNbottomAttachment);
-    Widget cm_help = XtCreateManagedWidget("cm_help", xmPushButtonWidgetClass, form, help_r.data(),
-                                           help_r.size());
+        .attach_form(XmNrightAttachment);
+    Widget cm_help = cm_button("cm_help", form, "Help", help_r);
     XtAddCallback(cm_help, XmNactivateCallback, HelpTopic, int_client(102));
 
-    XtPopup(shell, XtGrabExclusive);
+    XtPopup(dlg->shell, XtGrabExclusive);
 }
 
 std::string cm_full_path(const std::string& text, const std::string& wd) {
@@ -293,15 +283,14 @@ int copy_move_refusal(const std::string& source, const std::string& dest, int op
     return 0;
 }
 
-void CM_CB(Widget w, XtPointer client, XtPointer) {
-    int operation = client_int(client);
-    Widget source_tf = cm_child(w, "source_tf");
-    Widget dest_tf = cm_child(w, "dest_tf");
-    if (!source_tf || !dest_tf) return;
-    std::string source_text = XtText(XmTextFieldGetString(source_tf)).str();
-    std::string dest_text = XtText(XmTextFieldGetString(dest_tf)).str();
-    // The shell goes on every button; a refusal below then stands alone.
-    XtDestroyWidget(XtParent(XtParent(source_tf)));
+void CM_CB(Widget, XtPointer client, XtPointer) {
+    const auto* action = static_cast<const cm_dialog::action*>(client);
+    cm_dialog* dlg = action->dialog;
+    int operation = action->operation;
+    std::string source_text = text_field_value(dlg->source_tf);
+    std::string dest_text = text_field_value(dlg->dest_tf);
+    // The shell goes on every button, and takes dlg with it; a refusal below then stands alone.
+    XtDestroyWidget(dlg->shell);
     if (operation == cm_cancel_code) return;
 
     std::string source = cm_full_path(source_text, current_wd);
