@@ -4,27 +4,17 @@
 #include "browser/main.h"
 #include "browser/menubars.h"
 #include "icons/browser_icons.h"
+#include "icons/xpm_pixmap.h"
 #include "sharing/smbconfig.h"
+#include "support/resourcelist.h"
 #include "support/xmholders.h"
 
-#include <X11/xpm.h>
 #include <Xm/Container.h>
 #include <Xm/IconG.h>
 
 Pixmap dir_xpm = 0, sdir_xpm = 0, file_xpm = 0, lfile_xpm = 0;
 std::vector<Widget> file_icons;
 int old_fp = 0;
-
-Pixmap xpm_to_pixmap(const char* const* data) {
-    Display* dpy = XtDisplay(top_level);
-    XpmAttributes attributes{};
-    attributes.valuemask = XpmSize | XpmCloseness;
-    attributes.closeness = 40000;
-    Pixmap pixmap = 0;
-    XpmCreatePixmapFromData(dpy, RootWindow(dpy, DefaultScreen(dpy)), const_cast<char**>(data),
-                            &pixmap, nullptr, &attributes);
-    return pixmap;
-}
 
 namespace {
 
@@ -50,13 +40,12 @@ void remove_old_icons() {
 // managed together in one call once all exist.
 Widget make_icon(const std::string& name, Pixmap picture) {
     XmStr label = XmStr::simple(name);
-    Arg args[4];
-    int n = 0;
-    XtSetArg(args[n], XmNlabelString, label.get()), ++n;
-    XtSetArg(args[n], XmNviewType, XmSMALL_ICON), ++n;
-    XtSetArg(args[n], XmNshadowThickness, 0), ++n;
-    XtSetArg(args[n], XmNsmallIconPixmap, picture), ++n;
-    return XtCreateWidget(name.c_str(), xmIconGadgetClass, fm_container, args, n);
+    ResourceList r;
+    r.add(XmNlabelString, label.get())
+        .add(XmNviewType, XmSMALL_ICON)
+        .add(XmNshadowThickness, 0)
+        .add(XmNsmallIconPixmap, picture);
+    return XtCreateWidget(name.c_str(), xmIconGadgetClass, fm_container, r.data(), r.size());
 }
 
 } // namespace

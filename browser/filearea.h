@@ -11,7 +11,3 @@ extern int old_fp;                     // slots of the last drawing
 
 // Rebuilds the icons of fm_container from the directory list.
 void DrawFileArea();
-
-// The one conversion of a built-in XPM picture into a pixmap: the root window of the
-// default screen, colour closeness 40000, no shape mask. 0 when the conversion failed.
-Pixmap xpm_to_pixmap(const char* const* data);

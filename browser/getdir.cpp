@@ -2,6 +2,7 @@
 
 #include "browser/filearea.h"
 #include "browser/main.h"
+#include "support/resourcelist.h"
 
 #include <Xm/Xm.h>
 
@@ -35,9 +36,13 @@ int entry_kind(int dir_fd, const char* name) {
 void show_current_dir() {
     if (top_level) {
         std::string title = "quorvel: " + current_wd;
-        XtVaSetValues(top_level, XmNtitle, title.c_str(), nullptr);
+        ResourceList r;
+        r.add(XmNtitle, title.c_str()).set_on(top_level);
     }
-    if (fm_textfield) XtVaSetValues(fm_textfield, XmNvalue, current_wd.c_str(), nullptr);
+    if (fm_textfield) {
+        ResourceList r;
+        r.add(XmNvalue, current_wd.c_str()).set_on(fm_textfield);
+    }
 }
 
 } // namespace

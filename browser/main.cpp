@@ -8,6 +8,7 @@
 #include "browser/selection.h"
 #include "commands/findfile.h"
 #include "sharing/smbconfig.h"
+#include "support/resourcelist.h"
 #include "support/xmholders.h"
 
 #include <Xm/Container.h>
@@ -53,8 +54,10 @@ void ContainerResizeCB(Widget, XtPointer, XtPointer) {
     Dimension sw_width = 0, sw_height = 0, c_width = 0, c_height = 0;
     XtVaGetValues(fm_scroll1, XmNwidth, &sw_width, XmNheight, &sw_height, nullptr);
     XtVaGetValues(fm_container, XmNwidth, &c_width, XmNheight, &c_height, nullptr);
-    if (c_width < sw_width) XtVaSetValues(fm_container, XmNwidth, sw_width, nullptr);
-    if (c_height < sw_height) XtVaSetValues(fm_container, XmNheight, sw_height, nullptr);
+    ResourceList r;
+    if (c_width < sw_width) r.add(XmNwidth, sw_width);
+    if (c_height < sw_height) r.add(XmNheight, sw_height);
+    if (r.size()) r.set_on(fm_container);
 }
 
 void fm_startup(int& argc, char** argv) {
@@ -65,31 +68,31 @@ void fm_startup(int& argc, char** argv) {
     top_level =
         XtVaAppInitialize(&app, "XmOstrelFM", nullptr, 0, &argc, argv, fallback_resources, nullptr);
 
-    Arg args[4];
-    int n = 0;
-    XtSetArg(args[n], XmNwidth, 600), ++n;
-    XtSetArg(args[n], XmNheight, 450), ++n;
-    Widget main_window =
-        XmCreateMainWindow(top_level, const_cast<char*>("fm_main_window"), args, n);
+    ResourceList main_r;
+    main_r.add(XmNwidth, 600).add(XmNheight, 450);
+    Widget main_window = XmCreateMainWindow(top_level, const_cast<char*>("fm_main_window"),
+                                            main_r.data(), main_r.size());
     XtManageChild(main_window);
 
     Widget menubar = CreateMenuBar(main_window);
 
-    n = 0;
-    XtSetArg(args[n], XmNscrollingPolicy, XmAUTOMATIC), ++n;
-    fm_scroll1 = XmCreateScrolledWindow(main_window, const_cast<char*>("fm_scroll1"), args, n);
+    ResourceList scroll_r;
+    scroll_r.add(XmNscrollingPolicy, XmAUTOMATIC);
+    fm_scroll1 = XmCreateScrolledWindow(main_window, const_cast<char*>("fm_scroll1"),
+                                        scroll_r.data(), scroll_r.size());
     XtManageChild(fm_scroll1);
 
     fm_textfield = XmCreateTextField(main_window, const_cast<char*>("fm_textfield"), nullptr, 0);
     XtManageChild(fm_textfield);
     XtAddCallback(fm_textfield, XmNactivateCallback, fm_openitem, int_client(open_from_path_field));
 
-    n = 0;
-    XtSetArg(args[n], XmNlayoutType, XmSPATIAL), ++n;
-    XtSetArg(args[n], XmNselectionPolicy, XmSINGLE_SELECT), ++n;
-    XtSetArg(args[n], XmNwidth, 600), ++n;
-    XtSetArg(args[n], XmNheight, 450), ++n;
-    fm_container = XmCreateContainer(fm_scroll1, const_cast<char*>("fm_container"), args, n);
+    ResourceList container_r;
+    container_r.add(XmNlayoutType, XmSPATIAL)
+        .add(XmNselectionPolicy, XmSINGLE_SELECT)
+        .add(XmNwidth, 600)
+        .add(XmNheight, 450);
+    fm_container = XmCreateContainer(fm_scroll1, const_cast<char*>("fm_container"),
+                                     container_r.data(), container_r.size());
     XtManageChild(fm_container);
     XtAddCallback(fm_container, XmNselectionCallback, fm_container_select, nullptr);
     XtAddCallback(fm_container, XmNdefaultActionCallback, fm_openitem, nullptr);

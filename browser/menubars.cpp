@@ -2,6 +2,7 @@
 
 #include "browser/main.h"
 #include "browser/menucallback.h"
+#include "support/resourcelist.h"
 #include "support/xmholders.h"
 
 #include <Xm/CascadeB.h>
@@ -17,13 +18,13 @@ namespace {
 
 Widget menu_item(Widget menu, const char* name, const char* label, int code,
                  KeySym mnemonic = NoSymbol) {
-    Widget item = mnemonic == NoSymbol
-                      ? XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, nullptr)
-                      : XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, menu, XmNmnemonic,
-                                                mnemonic, nullptr);
+    ResourceList create_r;
+    if (mnemonic != NoSymbol) create_r.add(XmNmnemonic, mnemonic);
+    Widget item = create_r.create_managed(name, xmPushButtonWidgetClass, menu);
     XtAddCallback(item, XmNactivateCallback, MenuCallback, int_client(code));
     XmStr text = XmStr::simple(label);
-    XtVaSetValues(item, XmNlabelString, text.get(), nullptr);
+    ResourceList label_r;
+    label_r.add(XmNlabelString, text.get()).set_on(item);
     return item;
 }
 
@@ -36,8 +37,9 @@ Widget pulldown(Widget menubar, const char* name) {
 }
 
 Widget cascade(Widget menubar, const char* name, Widget submenu) {
-    return XtVaCreateManagedWidget(name, xmCascadeButtonWidgetClass, menubar, XmNsubMenuId, submenu,
-                                   nullptr);
+    ResourceList r;
+    r.add(XmNsubMenuId, submenu);
+    return r.create_managed(name, xmCascadeButtonWidgetClass, menubar);
 }
 
 } // namespace
@@ -79,6 +81,7 @@ Widget CreateMenuBar(Widget parent) {
     cascade(menubar, "Directory", dir_pulldown);
     if (local_uid == 0 && local_gid == 0) cascade(menubar, "Share", share_pulldown);
     Widget help = cascade(menubar, "Help", help_pulldown);
-    XtVaSetValues(menubar, XmNmenuHelpWidget, help, nullptr);
+    ResourceList help_r;
+    help_r.add(XmNmenuHelpWidget, help).set_on(menubar);
     return menubar;
 }

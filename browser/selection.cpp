@@ -2,6 +2,7 @@
 
 #include "browser/getdir.h"
 #include "browser/main.h"
+#include "support/resourcelist.h"
 
 #include <Xm/Container.h>
 #include <Xm/Xm.h>
@@ -27,5 +28,6 @@ std::string item_path(const std::string& name) {
 void fm_container_select(Widget, XtPointer, XtPointer) {
     std::string name;
     std::string text = selected_icon_name(name) ? item_path(name) : current_wd;
-    XtVaSetValues(fm_textfield, XmNvalue, text.c_str(), nullptr);
+    ResourceList r;
+    r.add(XmNvalue, text.c_str()).set_on(fm_textfield);
 }

@@ -10,6 +10,7 @@
 #include "messages/helpsys.h"
 #include "support/childproc.h"
 #include "support/dialogs.h"
+#include "support/resourcelist.h"
 #include "support/xmholders.h"
 
 #include <Xm/AtomMgr.h>
@@ -49,19 +50,26 @@ struct results_window {
     results_item items[5];
 };
 
+Widget labelled_item(const char* name, Widget pulldown, const char* label) {
+    XmStr text = XmStr::simple(label);
+    ResourceList r;
+    r.add(XmNlabelString, text.get());
+    return r.create_managed(name, xmPushButtonWidgetClass, pulldown);
+}
+
 results_window* build_results_window() {
     auto* window = new results_window;
     window->shell = dialog_shell("f_shell", "quorvel: Results of Find");
     free_with_shell(window->shell, window);
 
-    Widget form = XtVaCreateManagedWidget("f_form", xmFormWidgetClass, window->shell, nullptr);
+    Widget form = XtCreateManagedWidget("f_form", xmFormWidgetClass, window->shell, nullptr, 0);
 
-    Arg args[9];
-    int n = 0;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM), ++n;
-    Widget menubar = XmCreateMenuBar(form, const_cast<char*>("menubar"), args, n);
+    ResourceList bar_r;
+    bar_r.attach_form(XmNtopAttachment)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNrightAttachment);
+    Widget menubar =
+        XmCreateMenuBar(form, const_cast<char*>("menubar"), bar_r.data(), bar_r.size());
     XtManageChild(menubar);
 
     Widget pulldown = XmCreatePulldownMenu(menubar, const_cast<char*>("file_pulldown"), nullptr, 0);
@@ -79,34 +87,31 @@ results_window* build_results_window() {
     for (const command_item& c : commands) {
         results_item& item = window->items[slot++];
         item = {window, c.code};
-        XmStr label = XmStr::simple(c.label);
-        Widget button = XtVaCreateManagedWidget(c.name, xmPushButtonWidgetClass, pulldown,
-                                                XmNlabelString, label.get(), nullptr);
+        Widget button = labelled_item(c.name, pulldown, c.label);
         XtAddCallback(button, XmNactivateCallback, FindMenuCallback, &item);
     }
-    XmStr close_label = XmStr::simple("Close");
-    Widget close = XtVaCreateManagedWidget("file_close", xmPushButtonWidgetClass, pulldown,
-                                           XmNlabelString, close_label.get(), nullptr);
+    Widget close = labelled_item("file_close", pulldown, "Close");
     XtAddCallback(close, XmNactivateCallback, f_cancelCB, window->shell);
 
-    XtVaCreateManagedWidget("File", xmCascadeButtonWidgetClass, menubar, XmNsubMenuId, pulldown,
-                            nullptr);
-    Widget help = XtVaCreateManagedWidget("Help", xmCascadeButtonWidgetClass, menubar, nullptr);
+    ResourceList file_r;
+    file_r.add(XmNsubMenuId, pulldown).create_managed("File", xmCascadeButtonWidgetClass, menubar);
+    Widget help = XtCreateManagedWidget("Help", xmCascadeButtonWidgetClass, menubar, nullptr, 0);
     XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(200));
-    XtVaSetValues(menubar, XmNmenuHelpWidget, help, nullptr);
+    ResourceList help_r;
+    help_r.add(XmNmenuHelpWidget, help).set_on(menubar);
 
-    n = 0;
-    XtSetArg(args[n], XmNwidth, 360), ++n;
-    XtSetArg(args[n], XmNheight, 360), ++n;
-    XtSetArg(args[n], XmNselectionPolicy, XmSINGLE_SELECT), ++n;
-    // A path wider than the window gets a horizontal scroll bar instead of being cut off.
-    XtSetArg(args[n], XmNlistSizePolicy, XmCONSTANT), ++n;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET), ++n;
-    XtSetArg(args[n], XmNtopWidget, menubar), ++n;
-    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM), ++n;
-    window->list = XmCreateScrolledList(form, const_cast<char*>("f_slist"), args, n);
+    ResourceList list_r;
+    list_r.add(XmNwidth, 360)
+        .add(XmNheight, 360)
+        .add(XmNselectionPolicy, XmSINGLE_SELECT)
+        // A path wider than the window gets a horizontal scroll bar instead of being cut off.
+        .add(XmNlistSizePolicy, XmCONSTANT)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, menubar)
+        .attach_form(XmNbottomAttachment)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNrightAttachment);
+    window->list =
+        XmCreateScrolledList(form, const_cast<char*>("f_slist"), list_r.data(), list_r.size());
     return window;
 }
 

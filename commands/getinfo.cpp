@@ -1,15 +1,15 @@
 #include "commands/getinfo.h"
 
-#include "browser/filearea.h"
 #include "browser/main.h"
 #include "browser/permission.h"
-#include "support/resourcelist.h"
 #include "icons/infobig_xpm.h"
+#include "icons/xpm_pixmap.h"
 #include "messages/errormsg.h"
 #include "messages/helpsys.h"
+#include "support/dialogs.h"
+#include "support/resourcelist.h"
 #include "support/xmholders.h"
 
-#include <X11/Shell.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
@@ -81,7 +81,7 @@ Widget make_row(Widget form, const permission_row& row, Widget left, bool right_
 }
 
 Widget make_label(const char* name, Widget form, ResourceList& r) {
-    return XtCreateManagedWidget(name, xmLabelWidgetClass, form, r.data(), r.size());
+    return r.create_managed(name, xmLabelWidgetClass, form);
 }
 
 } // namespace
@@ -99,10 +99,7 @@ void display_info(const char* path) {
     XmStr ok_text = XmStr::simple("OK");
     XmStr help_text = XmStr::simple("Help");
 
-    ResourceList shell_r;
-    shell_r.add(XmNtitle, "Information").add(XmNwidth, 300);
-    Widget shell = XtCreatePopupShell("info_popup", vendorShellWidgetClass, top_level,
-                                      shell_r.data(), shell_r.size());
+    Widget shell = dialog_shell("info_popup", "Information", 300);
     Widget form = XtCreateManagedWidget("info_form", xmFormWidgetClass, shell, nullptr, 0);
 
     if (!infopix) infopix = xpm_to_pixmap(infobig_xpm);
@@ -159,8 +156,7 @@ void display_info(const char* path) {
         .attach_widget(XmNtopAttachment, XmNtopWidget, uperms)
         .attach_form(XmNbottomAttachment)
         .add(XmNwidth, 137);
-    Widget ok =
-        XtCreateManagedWidget("size_w", xmPushButtonWidgetClass, form, ok_r.data(), ok_r.size());
+    Widget ok = ok_r.create_managed("size_w", xmPushButtonWidgetClass, form);
     XtAddCallback(ok, XmNactivateCallback, InfoDone, shell);
 
     ResourceList help_r;
@@ -170,8 +166,7 @@ void display_info(const char* path) {
         .attach_form(XmNrightAttachment)
         .attach_widget(XmNtopAttachment, XmNtopWidget, aperms)
         .attach_form(XmNbottomAttachment);
-    Widget help = XtCreateManagedWidget("size_w", xmPushButtonWidgetClass, form, help_r.data(),
-                                        help_r.size());
+    Widget help = help_r.create_managed("size_w", xmPushButtonWidgetClass, form);
     XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(105));
 
     XtPopup(shell, XtGrabExclusive);

@@ -1,17 +1,16 @@
 #include "messages/about.h"
 
-#include "browser/filearea.h"
-#include "browser/main.h"
 #include "icons/atom_xpm.h"
+#include "icons/xpm_pixmap.h"
 #include "messages/helpsys.h"
+#include "support/dialogs.h"
+#include "support/resourcelist.h"
 #include "support/xmholders.h"
 
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
-
-#include <cstdint>
 
 const char* const about_title = "Ostrel's File Manager";
 const char* const about_credits = "quorvel, a file manager for X\n"
@@ -21,20 +20,21 @@ const char* const about_credits = "quorvel, a file manager for X\n"
 
 namespace {
 
-// Each window has a picture of its own; it goes with the window.
-void free_about_picture(Widget w, XtPointer client, XtPointer) {
-    Pixmap picture = static_cast<Pixmap>(reinterpret_cast<uintptr_t>(client));
-    if (picture) XFreePixmap(XtDisplay(w), picture);
-}
+// One About window: the picture made for it alone, released with the window.
+struct about_window {
+    Display* display = nullptr;
+    Pixmap picture = 0;
+    ~about_window() {
+        if (picture) XFreePixmap(display, picture);
+    }
+};
 
 } // namespace
 
 void HelpAbout() {
-    Arg args[7];
-    int n = 0;
-    XtSetArg(args[n], XmNtitle, "quorvel: About this program"), ++n;
-    XtSetArg(args[n], XmNdeleteResponse, XmDESTROY), ++n;
-    Widget shell = XtCreatePopupShell("about_shell", vendorShellWidgetClass, top_level, args, n);
+    auto* window = new about_window;
+    Widget shell = dialog_shell("about_shell", "quorvel: About this program");
+    free_with_shell(shell, window);
     Widget form = XmCreateForm(shell, const_cast<char*>("about_form"), nullptr, 0);
 
     XmStr title = XmStr::plain(about_title);
@@ -42,47 +42,40 @@ void HelpAbout() {
     XmStr close_label = XmStr::plain("Close");
 
     // When the display cannot supply the colours the picture label stays empty.
-    Pixmap picture = xpm_to_pixmap(atom_xpm);
-    XtAddCallback(shell, XmNdestroyCallback, free_about_picture,
-                  reinterpret_cast<XtPointer>(static_cast<uintptr_t>(picture)));
+    window->display = XtDisplay(shell);
+    window->picture = xpm_to_pixmap(atom_xpm);
 
-    n = 0;
-    XtSetArg(args[n], XmNlabelType, XmPIXMAP), ++n;
-    XtSetArg(args[n], XmNlabelPixmap, picture), ++n;
-    XtSetArg(args[n], XmNlabelInsensitivePixmap, picture), ++n;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM), ++n;
-    Widget picture_label = XmCreateLabel(form, const_cast<char*>("about_l1"), args, n);
-    XtManageChild(picture_label);
+    ResourceList picture_r;
+    picture_r.add(XmNlabelType, XmPIXMAP)
+        .add(XmNlabelPixmap, window->picture)
+        .add(XmNlabelInsensitivePixmap, window->picture)
+        .attach_form(XmNtopAttachment)
+        .attach_form(XmNleftAttachment);
+    Widget picture_label = picture_r.create_managed("about_l1", xmLabelWidgetClass, form);
 
-    n = 0;
-    XtSetArg(args[n], XmNlabelString, title.get()), ++n;
-    XtSetArg(args[n], XmNheight, 60), ++n;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_WIDGET), ++n;
-    XtSetArg(args[n], XmNleftWidget, picture_label), ++n;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM), ++n;
-    XtManageChild(XmCreateLabel(form, const_cast<char*>("about_l2"), args, n));
+    ResourceList title_r;
+    title_r.add(XmNlabelString, title.get())
+        .add(XmNheight, 60)
+        .attach_form(XmNtopAttachment)
+        .attach_widget(XmNleftAttachment, XmNleftWidget, picture_label)
+        .attach_form(XmNrightAttachment);
+    title_r.create_managed("about_l2", xmLabelWidgetClass, form);
 
-    n = 0;
-    XtSetArg(args[n], XmNlabelString, credits.get()), ++n;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET), ++n;
-    XtSetArg(args[n], XmNtopWidget, picture_label), ++n;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM), ++n;
-    Widget credits_label = XmCreateLabel(form, const_cast<char*>("about_l3"), args, n);
-    XtManageChild(credits_label);
+    ResourceList credits_r;
+    credits_r.add(XmNlabelString, credits.get())
+        .attach_widget(XmNtopAttachment, XmNtopWidget, picture_label)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNrightAttachment);
+    Widget credits_label = credits_r.create_managed("about_l3", xmLabelWidgetClass, form);
 
-    n = 0;
-    XtSetArg(args[n], XmNlabelString, close_label.get()), ++n;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET), ++n;
-    XtSetArg(args[n], XmNtopWidget, credits_label), ++n;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM), ++n;
-    Widget close = XmCreatePushButton(form, const_cast<char*>("about_close"), args, n);
+    ResourceList close_r;
+    close_r.add(XmNlabelString, close_label.get())
+        .attach_widget(XmNtopAttachment, XmNtopWidget, credits_label)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNrightAttachment)
+        .attach_form(XmNbottomAttachment);
+    Widget close = close_r.create_managed("about_close", xmPushButtonWidgetClass, form);
     XtAddCallback(close, XmNactivateCallback, GHelpOK_CB, shell);
-    XtManageChild(close);
 
     XtManageChild(form);
     XtPopup(shell, XtGrabNone);

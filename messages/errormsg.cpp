@@ -2,6 +2,7 @@
 
 #include "browser/main.h"
 #include "messages/helpsys.h"
+#include "support/resourcelist.h"
 #include "support/xmholders.h"
 
 #include <Xm/MessageB.h>
@@ -57,12 +58,12 @@ const char* nocando_message(int code) {
 void NoCanDo(int code) {
     const char* text = nocando_message(code);
     XmStr message = two_lines(code) ? XmStr::lines(text) : XmStr::plain(text);
-    Arg args[3];
-    int n = 0;
-    XtSetArg(args[n], XmNmessageString, message.get()), ++n;
-    XtSetArg(args[n], XmNtitle, "quorvel: Can't do that"), ++n;
-    XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING), ++n;
-    Widget box = XmCreateWarningDialog(top_level, const_cast<char*>("nocando_warning"), args, n);
+    ResourceList r;
+    r.add(XmNmessageString, message.get())
+        .add(XmNtitle, "quorvel: Can't do that")
+        .add(XmNdeleteResponse, XmDO_NOTHING);
+    Widget box =
+        XmCreateWarningDialog(top_level, const_cast<char*>("nocando_warning"), r.data(), r.size());
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
     XtAddCallback(box, XmNokCallback, CancelCB, nullptr);
     XtAddCallback(box, XmNhelpCallback, HelpTopic, int_client(code));

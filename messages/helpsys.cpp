@@ -2,6 +2,8 @@
 
 #include "browser/main.h"
 #include "messages/help_texts.h"
+#include "support/dialogs.h"
+#include "support/resourcelist.h"
 #include "support/xmholders.h"
 
 #include <Xm/Form.h>
@@ -29,45 +31,39 @@ const help_window_layout general_layout = {"ghelp_shell", "ghelp_form", "ghelp_o
 // A read-only, wrapped text with a Close button under it, in a shell of its own that
 // neither grabs nor outlives a close by the window manager.
 void open_help_window(const help_window_layout& layout, const char* text) {
-    Arg args[10];
-    int n = 0;
-    XtSetArg(args[n], XmNtitle, "quorvel: Help!"), ++n;
-    XtSetArg(args[n], XmNdeleteResponse, XmDESTROY), ++n;
-    Widget shell = XtCreatePopupShell(layout.shell, vendorShellWidgetClass, top_level, args, n);
+    Widget shell = dialog_shell(layout.shell, "quorvel: Help!");
 
-    n = 0;
-    XtSetArg(args[n], XmNwidth, 400), ++n;
-    XtSetArg(args[n], XmNheight, layout.form_height), ++n;
-    Widget form = XmCreateForm(shell, const_cast<char*>(layout.form), args, n);
+    ResourceList form_r;
+    form_r.add(XmNwidth, 400).add(XmNheight, layout.form_height);
+    Widget form = XmCreateForm(shell, const_cast<char*>(layout.form), form_r.data(), form_r.size());
 
     XmStr close_label = XmStr::plain("Close");
 
     // The attachments reach the scrolled window that XmCreateScrolledText puts around the text.
-    n = 0;
-    XtSetArg(args[n], XmNvalue, text), ++n;
-    XtSetArg(args[n], XmNeditable, False), ++n;
-    XtSetArg(args[n], XmNcursorPositionVisible, False), ++n;
-    XtSetArg(args[n], XmNeditMode, XmMULTI_LINE_EDIT), ++n;
-    XtSetArg(args[n], XmNheight, layout.text_height), ++n;
-    XtSetArg(args[n], XmNwordWrap, True), ++n;
-    XtSetArg(args[n], XmNscrollHorizontal, False), ++n;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM), ++n;
-    Widget help_text = XmCreateScrolledText(form, const_cast<char*>("ghelp"), args, n);
+    ResourceList text_r;
+    text_r.add(XmNvalue, text)
+        .add(XmNeditable, False)
+        .add(XmNcursorPositionVisible, False)
+        .add(XmNeditMode, XmMULTI_LINE_EDIT)
+        .add(XmNheight, layout.text_height)
+        .add(XmNwordWrap, True)
+        .add(XmNscrollHorizontal, False)
+        .attach_form(XmNtopAttachment)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNrightAttachment);
+    Widget help_text =
+        XmCreateScrolledText(form, const_cast<char*>("ghelp"), text_r.data(), text_r.size());
     XtManageChild(help_text);
 
-    n = 0;
-    XtSetArg(args[n], XmNlabelString, close_label.get()), ++n;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET), ++n;
-    XtSetArg(args[n], XmNtopWidget, XtParent(help_text)), ++n;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM), ++n;
-    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM), ++n;
-    if (layout.button_width) XtSetArg(args[n], XmNwidth, layout.button_width), ++n;
-    Widget close = XmCreatePushButton(form, const_cast<char*>(layout.button), args, n);
+    ResourceList close_r;
+    close_r.add(XmNlabelString, close_label.get())
+        .attach_widget(XmNtopAttachment, XmNtopWidget, XtParent(help_text))
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNrightAttachment)
+        .attach_form(XmNbottomAttachment);
+    if (layout.button_width) close_r.add(XmNwidth, layout.button_width);
+    Widget close = close_r.create_managed(layout.button, xmPushButtonWidgetClass, form);
     XtAddCallback(close, XmNactivateCallback, GHelpOK_CB, shell);
-    XtManageChild(close);
 
     XtManageChild(form);
     XtPopup(shell, XtGrabNone);
