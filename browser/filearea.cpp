@@ -69,7 +69,7 @@ void DrawFileArea() {
     made.reserve(static_cast<size_t>(fileptr));
     for (int i = 0; i < fileptr; ++i) {
         const dirlist_entry& e = files[static_cast<size_t>(i)];
-        if (e.kind != 0) continue;
+        if (e.kind != entry_directory) continue;
         if (at_root && e.name == "..") continue;
         std::string full = join_path(current_wd, e.name);
         Pixmap picture = SMB_is_shared(full.c_str()) ? sdir_xpm : dir_xpm;
@@ -79,8 +79,8 @@ void DrawFileArea() {
     }
     for (int i = 0; i < fileptr; ++i) {
         const dirlist_entry& e = files[static_cast<size_t>(i)];
-        if (e.kind != 2 && e.kind != 3) continue;
-        Widget icon = make_icon(e.name, e.kind == 3 ? lfile_xpm : file_xpm);
+        if (e.kind != entry_other && e.kind != entry_link) continue;
+        Widget icon = make_icon(e.name, e.kind == entry_link ? lfile_xpm : file_xpm);
         file_icons[static_cast<size_t>(i)] = icon;
         made.push_back(icon);
     }

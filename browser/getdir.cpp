@@ -27,10 +27,9 @@ int entry_kind(int dir_fd, const char* name) {
     struct stat st;
     // An entry whose status cannot be taken (a directory that may be read but not searched,
     // an entry gone since it was read) is listed as an ordinary entry.
-    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 2;
-    int kind = S_ISDIR(st.st_mode) ? 0 : 2;
-    if (S_ISLNK(st.st_mode)) kind += 1;
-    return kind;
+    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return entry_other;
+    if (S_ISDIR(st.st_mode)) return entry_directory;
+    return S_ISLNK(st.st_mode) ? entry_link : entry_other;
 }
 
 void show_current_dir() {

@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
-// kind: 0 directory, 2 any other entry, 3 symbolic link (whatever it points to).
+// The kind of a directory entry: a directory, any other entry, or a symbolic link (whatever
+// it points to); a link is the kind of an other entry plus one.
+constexpr int entry_directory = 0;
+constexpr int entry_other = 2;
+constexpr int entry_link = 3;
+
 struct dirlist_entry {
     std::string name;
-    int kind = 2;
+    int kind = entry_other;
 };
 
 extern std::vector<dirlist_entry> files; // files.size() is the capacity, nfiles

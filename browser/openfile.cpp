@@ -19,7 +19,7 @@ void open_path(const std::string& path) {
     if (stat(path.c_str(), &st) != 0) {
         // A component that may not be searched is a directory the user may not enter;
         // every other failure (missing, not a directory, too long, a loop) is "doesn't exist".
-        NoCanDo(errno == EACCES ? 5 : 14);
+        NoCanDo(errno == EACCES ? warn_cannot_enter : warn_does_not_exist);
         return;
     }
     if (S_ISDIR(st.st_mode)) {
@@ -27,14 +27,14 @@ void open_path(const std::string& path) {
             load_dir(path.c_str());
             DrawFileArea();
         } else {
-            NoCanDo(5);
+            NoCanDo(warn_cannot_enter);
         }
         return;
     }
     if (IsExecutable(st))
         run_program(path);
     else
-        NoCanDo((st.st_mode & 0111) ? 3 : 7);
+        NoCanDo((st.st_mode & 0111) ? warn_cannot_run : warn_not_executable);
 }
 
 void fm_openitem(Widget, XtPointer client, XtPointer) {

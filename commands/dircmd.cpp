@@ -82,22 +82,23 @@ mode_t toggled_mode(mode_t mode, mode_t bit, bool set) {
 
 int create_check(const std::string& dir) {
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0) return 15;
-    return IsWritable(st) ? 0 : 15;
+    if (stat(dir.c_str(), &st) != 0) return warn_directory_unwritable;
+    return IsWritable(st) ? 0 : warn_directory_unwritable;
 }
 
 int create_subdirectory(const std::string& dir, const std::string& name, mode_t mode) {
     // No special case for the root: "//name" names the same place as "/name".
     std::string path = dir + "/" + name;
-    if (mkdir(path.c_str(), mode) != 0 && errno == EEXIST) return 16;
+    if (mkdir(path.c_str(), mode) != 0 && errno == EEXIST) return warn_name_exists;
     return 0;
 }
 
 int goto_check(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return errno == EACCES ? 5 : 14;
-    if (!IsReadable(st)) return 5;
-    if (!S_ISDIR(st.st_mode)) return 13;
+    if (stat(path.c_str(), &st) != 0)
+        return errno == EACCES ? warn_cannot_enter : warn_does_not_exist;
+    if (!IsReadable(st)) return warn_cannot_enter;
+    if (!S_ISDIR(st.st_mode)) return warn_not_a_directory;
     return 0;
 }
 

@@ -29,19 +29,19 @@ namespace {
 void run_if_allowed(const std::string& path, const struct stat& st, bool typed) {
     if (typed) {
         if (!IsExecutable(st))
-            NoCanDo(3);
+            NoCanDo(warn_cannot_run);
         else if (S_ISDIR(st.st_mode))
-            NoCanDo(7);
+            NoCanDo(warn_not_executable);
         else
             run_program(path);
         return;
     }
     if (S_ISDIR(st.st_mode))
-        NoCanDo(7);
+        NoCanDo(warn_not_executable);
     else if (IsExecutable(st))
         run_program(path);
     else
-        NoCanDo((st.st_mode & 0111) ? 3 : 7);
+        NoCanDo((st.st_mode & 0111) ? warn_cannot_run : warn_not_executable);
 }
 
 void run_typed(const std::string& text) {
@@ -51,12 +51,12 @@ void run_typed(const std::string& text) {
         // A bare name that is not in the working directory is a command name, as the help
         // text of the prompt promises.
         if (text.find('/') != std::string::npos) {
-            NoCanDo(14);
+            NoCanDo(warn_does_not_exist);
             return;
         }
         path = find_in_path(text, std::getenv("PATH"));
         if (path.empty() || stat(path.c_str(), &st) != 0) {
-            NoCanDo(14);
+            NoCanDo(warn_does_not_exist);
             return;
         }
     }
@@ -116,7 +116,7 @@ std::string find_in_path(const std::string& name, const char* search_path) {
 void RunSelectedFile(const char* path) {
     struct stat st;
     if (!path || stat(path, &st) != 0) {
-        NoCanDo(14);
+        NoCanDo(warn_does_not_exist);
         return;
     }
     run_if_allowed(path, st, false);
@@ -150,11 +150,11 @@ std::string delete_question_text(const std::string& path, bool is_directory) {
 void DeleteFile(const char* path) {
     struct stat st;
     if (!path || stat(path, &st) != 0) {
-        NoCanDo(14);
+        NoCanDo(warn_does_not_exist);
         return;
     }
     if (!IsWritable(st)) {
-        NoCanDo(4);
+        NoCanDo(warn_cannot_delete);
         return;
     }
     auto* question = new delete_question{path};
@@ -266,20 +266,22 @@ std::string lexical_parent(const std::string& path) {
 
 int copy_move_refusal(const std::string& source, const std::string& dest, int operation) {
     struct stat src_st;
-    if (stat(source.c_str(), &src_st) != 0 || !IsReadable(src_st)) return 8;
+    if (stat(source.c_str(), &src_st) != 0 || !IsReadable(src_st)) return warn_source_unreadable;
 
     struct stat dst_st;
     if (stat(dest.c_str(), &dst_st) == 0) {
-        if (!IsWritable(dst_st)) return 9;
+        if (!IsWritable(dst_st)) return warn_destination_unwritable;
     } else if (errno != ENOENT) {
-        return 9; // on the way to it lies an unsearchable directory or a non-directory
+        return warn_destination_unwritable; // on the way to it lies an unsearchable directory or a
+                                            // non-directory
     } else if (your_uid != 0) {
         // A new name: what must be writable is the directory that would receive it.
         struct stat parent_st;
-        if (stat(lexical_parent(dest).c_str(), &parent_st) != 0 || !IsWritable(parent_st)) return 9;
+        if (stat(lexical_parent(dest).c_str(), &parent_st) != 0 || !IsWritable(parent_st))
+            return warn_destination_unwritable;
     }
 
-    if (operation == 0 && !IsWritable(src_st)) return 11;
+    if (operation == 0 && !IsWritable(src_st)) return warn_source_unremovable;
     return 0;
 }
 

@@ -132,7 +132,7 @@ void search(const std::string& start_dir, const std::string& pattern) {
     std::vector<std::string> paths;
     if (!run_find(start_dir, pattern, paths)) {
         XtDestroyWidget(window->shell);
-        NoCanDo(17);
+        NoCanDo(warn_find_failed);
         return;
     }
     fill_list(window->list, paths);
@@ -155,11 +155,11 @@ void copy_dropped(const std::string& source) {
     struct stat src_st {};
     struct stat dir_st {};
     if (stat(source.c_str(), &src_st) != 0 || !IsReadable(src_st)) {
-        NoCanDo(8);
+        NoCanDo(warn_source_unreadable);
         return;
     }
     if (stat(current_wd.c_str(), &dir_st) != 0 || !IsWritable(dir_st)) {
-        NoCanDo(9);
+        NoCanDo(warn_destination_unwritable);
         return;
     }
     // The copy's own result is not looked at: cp says what went wrong on standard error,

@@ -89,7 +89,7 @@ Widget make_label(const char* name, Widget form, ResourceList& r) {
 void display_info(const char* path) {
     struct stat st;
     if (!path || stat(path, &st) != 0) {
-        NoCanDo(14);
+        NoCanDo(warn_does_not_exist);
         return;
     }
     const struct passwd* pw = getpwuid(st.st_uid);

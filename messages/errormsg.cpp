@@ -18,27 +18,29 @@ struct warning_text {
 };
 
 const warning_text warning_texts[] = {
-    {1, "You don't have permission to read that."},
-    {3, "You don't have permission to run that program."},
-    {4, "You don't have permission to delete that."},
-    {5, "You don't have permission to enter that directory."},
-    {6, "Can't find one of the specified files."},
-    {7, "That is not an executable file."},
-    {8, "Cannot move or copy that file:\nCan't read source file."},
-    {9, "Cannot move or copy that file:\nCan't write to destination file."},
-    {10, "Operation failed!"},
-    {11, "Cannot move that file:\nCan't remove the source file."},
-    {12, "SMB server is not running.\nStart SMB server before making changes."},
-    {13, "That's not a directory."},
-    {14, "That file or directory doesn't exist."},
-    {15, "You don't have permission to write in this directory."},
-    {16, "A file or directory with that name already exists."},
+    {warn_cannot_read, "You don't have permission to read that."},
+    {warn_cannot_run, "You don't have permission to run that program."},
+    {warn_cannot_delete, "You don't have permission to delete that."},
+    {warn_cannot_enter, "You don't have permission to enter that directory."},
+    {warn_not_found, "Can't find one of the specified files."},
+    {warn_not_executable, "That is not an executable file."},
+    {warn_source_unreadable, "Cannot move or copy that file:\nCan't read source file."},
+    {warn_destination_unwritable,
+     "Cannot move or copy that file:\nCan't write to destination file."},
+    {warn_operation_failed, "Operation failed!"},
+    {warn_source_unremovable, "Cannot move that file:\nCan't remove the source file."},
+    {warn_smb_not_running, "SMB server is not running.\nStart SMB server before making changes."},
+    {warn_not_a_directory, "That's not a directory."},
+    {warn_does_not_exist, "That file or directory doesn't exist."},
+    {warn_directory_unwritable, "You don't have permission to write in this directory."},
+    {warn_name_exists, "A file or directory with that name already exists."},
     // Codes without a text of their own still say something that fits.
-    {17, "The find command could not be started."},
+    {warn_find_failed, "The find command could not be started."},
 };
 
 bool two_lines(int code) {
-    return code == 8 || code == 9 || code == 11 || code == 12;
+    return code == warn_source_unreadable || code == warn_destination_unwritable ||
+           code == warn_source_unremovable || code == warn_smb_not_running;
 }
 
 // A warning closed by the window manager goes for good, like one closed by OK.
