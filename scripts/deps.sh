@@ -6,7 +6,7 @@ packages=(
     build-essential cmake pkg-config
     libmotif-dev libxpm-dev libxt-dev libx11-dev
     googletest libgtest-dev
-    xvfb xdotool x11-utils xfonts-base xfonts-75dpi xfonts-100dpi imagemagick
+    xvfb xdotool x11-utils mwm xfonts-base xfonts-75dpi xfonts-100dpi imagemagick
     findutils coreutils util-linux python3
 )
 

@@ -101,16 +101,10 @@ find_and_drop() {
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
-echo "- as $(id -un): Find from the menu, drag a result onto the icon area"
-mkdir -p "$E2E_TMP/home"
-find_and_drop "$E2E_TMP/home" "$bin"
+dropped_copy_is_the_users() {
+    [ "$(stat -c %u "$1/needle one.txt")" = 65534 ] || fail "the copy is not the user's"
+}
 
-if [ "$(id -u)" = 0 ]; then
-    echo "- as user 65534: the same"
-    nobody_bin=$(unprivileged_copy "$bin")
-    mkdir -p "$E2E_TMP/nobody"
-    chown 65534:65534 "$E2E_TMP/nobody"
-    find_and_drop "$E2E_TMP/nobody" "${AS_NOBODY[@]}" "$nobody_bin"
-    [ "$(stat -c %u "$E2E_TMP/nobody/needle one.txt")" = 65534 ] || fail "the copy is not the user's"
-fi
+as_root_and_nobody "Find from the menu, drag a result onto the icon area" find_and_drop \
+    dropped_copy_is_the_users
 echo "PASS"

@@ -98,6 +98,24 @@ unprivileged_copy() {
 # started in the background with it is the program's own pid (setpriv execs it).
 AS_NOBODY=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 
+# as_root_and_nobody WHAT FUNCTION [CHECK]: runs `FUNCTION HOME COMMAND...` with a fresh home
+# as the user running the tests, then, when that is root, again as user 65534 with a copy of
+# the binary it can reach; CHECK, when given, is then run with the unprivileged home.
+as_root_and_nobody() {
+    local what=$1 func=$2 check=${3:-}
+    echo "- as $(id -un): $what"
+    mkdir -p "$E2E_TMP/home"
+    "$func" "$E2E_TMP/home" "$bin"
+    [ "$(id -u)" = 0 ] || return 0
+    echo "- as user 65534: the same"
+    local nobody_bin
+    nobody_bin=$(unprivileged_copy "$bin")
+    mkdir -p "$E2E_TMP/nobody"
+    chown 65534:65534 "$E2E_TMP/nobody"
+    "$func" "$E2E_TMP/nobody" "${AS_NOBODY[@]}" "$nobody_bin"
+    [ -z "$check" ] || "$check" "$E2E_TMP/nobody"
+}
+
 # wait_for_popup [SECONDS]: waits for a menu pane to be mapped and prints its geometry.
 wait_for_popup() {
     local limit=${1:-3} geo

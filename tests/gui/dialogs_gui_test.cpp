@@ -35,18 +35,6 @@ Widget focus_after_opening(Widget shell) {
     return XmGetFocusWidget(shell);
 }
 
-Dimension width_of(Widget w) {
-    Dimension width = 0;
-    XtVaGetValues(w, XmNwidth, &width, nullptr);
-    return width;
-}
-
-Dimension height_of(Widget w) {
-    Dimension height = 0;
-    XtVaGetValues(w, XmNheight, &height, nullptr);
-    return height;
-}
-
 struct probe_record {
     bool* gone;
     ~probe_record() { *gone = true; }

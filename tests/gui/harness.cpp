@@ -86,6 +86,18 @@ std::vector<Widget> live_children(Widget w) {
     return out;
 }
 
+Dimension width_of(Widget w) {
+    Dimension width = 0;
+    XtVaGetValues(w, XmNwidth, &width, nullptr);
+    return width;
+}
+
+Dimension height_of(Widget w) {
+    Dimension height = 0;
+    XtVaGetValues(w, XmNheight, &height, nullptr);
+    return height;
+}
+
 std::string shell_title(Widget shell) {
     char* title = nullptr;
     XtVaGetValues(shell, XmNtitle, &title, nullptr);

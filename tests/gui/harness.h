@@ -31,6 +31,8 @@ std::vector<Widget> popups(const std::string& name = "");
 std::vector<Widget> live_children(Widget w);
 
 std::string shell_title(Widget shell);
+Dimension width_of(Widget w);
+Dimension height_of(Widget w);
 // The whole text of a compound-string resource, each line break a "\n".
 std::string xmstring_resource(Widget w, const char* resource);
 std::string label_text(Widget w);     // labelString of a label or button, whole

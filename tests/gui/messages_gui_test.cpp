@@ -101,18 +101,6 @@ text_settings settings_of(Widget text) {
     return s;
 }
 
-Dimension width_of(Widget w) {
-    Dimension width = 0;
-    XtVaGetValues(w, XmNwidth, &width, nullptr);
-    return width;
-}
-
-Dimension height_of(Widget w) {
-    Dimension height = 0;
-    XtVaGetValues(w, XmNheight, &height, nullptr);
-    return height;
-}
-
 // Checks one help window built by HelpTopic or GeneralHelp against its layout.
 void expect_help_window(Widget shell, const std::string& form_name, const std::string& button,
                         Dimension form_height, Dimension text_height) {
