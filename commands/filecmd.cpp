@@ -63,9 +63,11 @@ void run_typed(const std::string& text) {
     run_if_allowed(path, st, true);
 }
 
-// One delete question: its own copy of the path, released with the question however it ends.
+// One delete question: its own copy of the path and what the path named when it was
+// asked, released with the question however it ends.
 struct delete_question {
     std::string path;
+    item_identity identity;
 };
 
 // One copy and move dialog. Its OK and Enter carry `act` (the operation), its Cancel
@@ -80,6 +82,11 @@ struct cm_dialog {
     Widget dest_tf = nullptr;
     action act;
     action cancel;
+    // The path the caller handed over and the text the source field showed for it: a field
+    // left as shown means that path, whatever bytes it holds; an edited one what it says.
+    std::string given_source;
+    std::string shown_source;
+    bool has_source = false;
 };
 
 // A label of the dialog's form with `text`, its sides attached as `r` already says.
@@ -95,6 +102,26 @@ Widget cm_button(const char* name, Widget form, const char* text, ResourceList& 
 }
 
 } // namespace
+
+std::string visible_path(const std::string& path) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(path.size());
+    for (unsigned char c : path) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0)) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 std::string find_in_path(const std::string& name, const char* search_path) {
     if (!search_path || name.empty()) return {};
@@ -125,7 +152,11 @@ void RunSelectedFile(const char* path) {
 void RunUnselectedFile() {
     XmStr label = XmStr::lines("Name of program to run:");
     ResourceList r;
-    r.add(XmNtitle, "Run which file?").add(XmNselectionLabelString, label.get());
+    // A close by the window manager destroys the prompt, as Cancel does; hidden, each close
+    // would leave a dialog behind.
+    r.add(XmNtitle, "Run which file?")
+        .add(XmNselectionLabelString, label.get())
+        .add(XmNdeleteResponse, XmDESTROY);
     Widget box =
         XmCreatePromptDialog(top_level, const_cast<char*>("rundialog_sh"), r.data(), r.size());
     XtAddCallback(box, XmNokCallback, RunUnselectedFile_ok, nullptr);
@@ -147,6 +178,30 @@ std::string delete_question_text(const std::string& path, bool is_directory) {
     return "Really delete " + path + "?";
 }
 
+bool identify(const std::string& path, item_identity& identity) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    identity = {st.st_dev, st.st_ino, static_cast<mode_t>(st.st_mode & S_IFMT)};
+    return true;
+}
+
+bool operator==(const item_identity& a, const item_identity& b) {
+    return a.device == b.device && a.inode == b.inode && a.kind == b.kind;
+}
+
+std::string tool_failure_text(const std::string& command, const tool_result& result) {
+    std::string text = command + " " + describe_failure(result.status);
+    if (!result.first_error_line.empty()) text += ":\n" + result.first_error_line;
+    return text;
+}
+
+bool run_file_tool(const std::vector<std::string>& argv) {
+    tool_result result = run_tool(argv);
+    if (!tool_failed(result.status)) return true;
+    NoCanDoDetail(10, tool_failure_text(argv.empty() ? "" : argv[0], result));
+    return false;
+}
+
 void DeleteFile(const char* path) {
     struct stat st;
     if (!path || stat(path, &st) != 0) {
@@ -157,8 +212,16 @@ void DeleteFile(const char* path) {
         NoCanDo(warn_cannot_delete);
         return;
     }
-    auto* question = new delete_question{path};
-    XmStr message = XmStr::lines(delete_question_text(question->path, S_ISDIR(st.st_mode)));
+    // What OK removes must be what the question names: the item itself (a link, not what it
+    // points to), as it stands now.
+    auto* question = new delete_question{path, {}};
+    if (!identify(question->path, question->identity)) {
+        delete question;
+        NoCanDo(14);
+        return;
+    }
+    XmStr message =
+        XmStr::lines(delete_question_text(visible_path(question->path), S_ISDIR(st.st_mode)));
     ResourceList r;
     // A close by the window manager ends the question for good, so its copy goes too.
     r.add(XmNmessageString, message.get())
@@ -174,9 +237,16 @@ void DeleteFile(const char* path) {
 }
 
 void DeleteCB(Widget w, XtPointer client, XtPointer) {
-    const std::string& path = static_cast<delete_question*>(client)->path;
-    run_and_wait({"rm", "-r", "-f", "--", path});
-    refresh();
+    const auto& question = *static_cast<delete_question*>(client);
+    // The question may have stood for minutes: if the path now names another item (or
+    // nothing), removing it would remove something the user never saw.
+    item_identity now;
+    if (!identify(question.path, now) || !(now == question.identity)) {
+        NoCanDo(14);
+    } else {
+        run_file_tool({"rm", "-r", "-f", "--", question.path});
+        refresh();
+    }
     // The copy is freed by the box's destroy callback once the toolkit completes this.
     XtDestroyWidget(w);
 }
@@ -194,6 +264,11 @@ void CopyMoveFile(const char* path, int operation) {
     auto* dlg = new cm_dialog;
     dlg->act = {dlg, operation};
     dlg->cancel = {dlg, cm_cancel_code};
+    if (path) {
+        dlg->has_source = true;
+        dlg->given_source = path;
+        dlg->shown_source = visible_path(path);
+    }
     dlg->shell = dialog_shell("cm_shell", copy ? "Copy" : "Move", 300);
     free_with_shell(dlg->shell, dlg);
     Widget form = XtCreateManagedWidget("cm_form", xmFormWidgetClass, dlg->shell, nullptr, 0);
@@ -206,7 +281,7 @@ void CopyMoveFile(const char* path, int operation) {
         cm_label("cm_label", form, copy ? "Copy this file:" : "Move this file:", label_r);
 
     ResourceList source_r;
-    source_r.add(XmNvalue, path ? path : "")
+    source_r.add(XmNvalue, dlg->shown_source.c_str())
         .attach_widget(XmNtopAttachment, XmNtopWidget, first)
         .attach_form(XmNleftAttachment)
         .attach_form(XmNrightAttachment);
@@ -285,12 +360,24 @@ int copy_move_refusal(const std::string& source, const std::string& dest, int op
     return 0;
 }
 
+std::vector<std::string> copy_move_argv(const std::string& source, const std::string& dest,
+                                        int operation) {
+    if (operation != 1) return {"mv", "--", source, dest};
+    // Read as a file, a fifo would block cp for ever and a device would be read without end:
+    // anything that is neither a file nor a directory is recreated as itself instead.
+    struct stat st;
+    if (stat(source.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return {"cp", "-R", "--", source, dest};
+    return {"cp", "--", source, dest};
+}
+
 void CM_CB(Widget, XtPointer client, XtPointer) {
     const auto* action = static_cast<const cm_dialog::action*>(client);
     cm_dialog* dlg = action->dialog;
     int operation = action->operation;
     std::string source_text = text_field_value(dlg->source_tf);
     std::string dest_text = text_field_value(dlg->dest_tf);
+    if (dlg->has_source && source_text == dlg->shown_source) source_text = dlg->given_source;
     // The shell goes on every button, and takes dlg with it; a refusal below then stands alone.
     XtDestroyWidget(dlg->shell);
     if (operation == cm_cancel_code) return;
@@ -301,6 +388,6 @@ void CM_CB(Widget, XtPointer client, XtPointer) {
         NoCanDo(refusal);
         return;
     }
-    run_and_wait({operation == 1 ? "cp" : "mv", "--", source, dest});
+    run_file_tool(copy_move_argv(source, dest, operation));
     refresh();
 }

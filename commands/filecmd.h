@@ -4,6 +4,10 @@
 #include <X11/Intrinsic.h>
 
 #include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct tool_result;
 
 void RunSelectedFile(const char* path);
 void RunUnselectedFile();
@@ -20,6 +24,34 @@ void CM_CB(Widget w, XtPointer client, XtPointer call);
 
 // The client value of the copy and move dialog's Cancel button.
 constexpr int cm_cancel_code = 69;
+
+// `path` as a list item or a text field shows it, on one line and with nothing invisible:
+// a line end becomes "\n", a tab "\t", any other control byte (0x00 to 0x1f, 0x7f, 0x80 to
+// 0x9f) "\xHH". Only for showing: the commands act on the path itself.
+std::string visible_path(const std::string& path);
+
+// Runs one of the file tools (cp, mv, rm) and waits; when it fails (status other than 0,
+// killed by a signal, or not started) the user gets warning 10 naming the command and
+// showing the tool's first line of error output. True when it succeeded.
+bool run_file_tool(const std::vector<std::string>& argv);
+// The detail of that warning: "cp ended with status 1:\n" and the tool's first line.
+std::string tool_failure_text(const std::string& command, const tool_result& result);
+
+// Which item a path names, as lstat sees it: the item itself, not what a link points to.
+struct item_identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t kind = 0; // the file-type bits of st_mode
+};
+// False when the path names nothing (lstat fails).
+bool identify(const std::string& path, item_identity& identity);
+bool operator==(const item_identity& a, const item_identity& b);
+
+// The tool and arguments of a checked copy (operation 1) or move (0): "cp --" for a file
+// or a directory, "cp -R --" for anything else (a fifo, a device, a socket), which then
+// is recreated instead of read; "mv --" for a move.
+std::vector<std::string> copy_move_argv(const std::string& source, const std::string& dest,
+                                        int operation);
 
 // The first entry of the colon-separated directory list `search_path` (an empty entry
 // is the working directory) that holds an item called `name`, as directory "/" name;

@@ -13,9 +13,11 @@
 #include "support/resourcelist.h"
 #include "support/xmholders.h"
 
+#include <X11/Xatom.h>
 #include <Xm/AtomMgr.h>
 #include <Xm/BulletinB.h>
 #include <Xm/CascadeB.h>
+#include <Xm/DragDrop.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/List.h>
@@ -26,6 +28,7 @@
 #include <Xm/Xm.h>
 
 #include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -37,8 +40,9 @@ struct find_dialog {
     Widget start_field = nullptr;   // find_tf2
 };
 
-// One results window: its list, and a client value per command item that carries the
-// item's code together with the window it belongs to.
+// One results window: its list, the real path of every item (the list shows each through
+// visible_path, which is not for acting on), and a client value per command item that
+// carries the item's code together with the window it belongs to.
 struct results_window;
 struct results_item {
     results_window* window = nullptr;
@@ -47,6 +51,8 @@ struct results_item {
 struct results_window {
     Widget shell = nullptr;
     Widget list = nullptr;
+    std::vector<std::string> paths; // paths[i] is the list's item at position i + 1
+    int pressed_position = 0;       // the item under the last button press: a drag's item
     results_item items[5];
 };
 
@@ -112,6 +118,8 @@ results_window* build_results_window() {
         .attach_form(XmNrightAttachment);
     window->list =
         XmCreateScrolledList(form, const_cast<char*>("f_slist"), list_r.data(), list_r.size());
+    XtAddCallback(window->list, XmNconvertCallback, results_convert_CB, window);
+    XtAddEventHandler(window->list, ButtonPressMask, False, results_press_EH, window);
     return window;
 }
 
@@ -121,7 +129,7 @@ void fill_list(Widget list, const std::vector<std::string>& paths) {
     std::vector<XmString> items;
     items.reserve(paths.size());
     for (const std::string& p : paths)
-        items.push_back(XmStringCreateSimple(const_cast<char*>(p.c_str())));
+        items.push_back(XmStringCreateSimple(const_cast<char*>(visible_path(p).c_str())));
     XmListAddItems(list, items.data(), static_cast<int>(items.size()), 0);
     for (XmString s : items)
         XmStringFree(s);
@@ -129,19 +137,38 @@ void fill_list(Widget list, const std::vector<std::string>& paths) {
 
 void search(const std::string& start_dir, const std::string& pattern) {
     results_window* window = build_results_window();
-    std::vector<std::string> paths;
-    if (!run_find(start_dir, pattern, paths)) {
+    if (!run_find(start_dir, pattern, window->paths)) {
         XtDestroyWidget(window->shell);
         NoCanDo(warn_find_failed);
         return;
     }
-    fill_list(window->list, paths);
+    fill_list(window->list, window->paths);
     XtManageChild(window->list);
     XtPopup(window->shell, XtGrabNone);
 }
 
 Atom compound_text_atom(Widget w) {
     return XmInternAtom(XtDisplay(w), const_cast<char*>("COMPOUND_TEXT"), False);
+}
+
+Atom atom_named(Widget w, const char* name) {
+    return XmInternAtom(XtDisplay(w), const_cast<char*>(name), False);
+}
+
+// The real path of the results item at `position` (1 is the first), or null.
+const std::string* path_at(const results_window& window, int position) {
+    if (position < 1 || static_cast<size_t>(position) > window.paths.size()) return nullptr;
+    return &window.paths[static_cast<size_t>(position) - 1];
+}
+
+// The first selected item's position, or 0.
+int selected_position(Widget list) {
+    int* positions = nullptr;
+    int count = 0;
+    if (!XmListGetSelectedPos(list, &positions, &count)) return 0;
+    int first = count > 0 ? positions[0] : 0;
+    XtFree(reinterpret_cast<char*>(positions));
+    return first;
 }
 
 // The bytes of a delivered value up to its first zero byte.
@@ -152,6 +179,7 @@ std::string delivered_text(const XmSelectionCallbackStruct& cs) {
 }
 
 void copy_dropped(const std::string& source) {
+    if (source.empty()) return;
     struct stat src_st {};
     struct stat dir_st {};
     if (stat(source.c_str(), &src_st) != 0 || !IsReadable(src_st)) {
@@ -162,9 +190,8 @@ void copy_dropped(const std::string& source) {
         NoCanDo(warn_destination_unwritable);
         return;
     }
-    // The copy's own result is not looked at: cp says what went wrong on standard error,
-    // and the reload shows what it did.
-    run_and_wait({"cp", "-R", "--", source, current_wd});
+    // A failed copy is told; the reload shows what it did in any case.
+    run_file_tool({"cp", "-R", "--", source, current_wd});
     refresh();
 }
 
@@ -178,13 +205,14 @@ std::string find_start_argument(const std::string& start_dir) {
 }
 
 std::vector<std::string> find_argv(const std::string& start_dir, const std::string& pattern) {
-    return {"find", find_start_argument(start_dir), "-name", pattern};
+    return {"find", find_start_argument(start_dir), "-name", pattern, "-print0"};
 }
 
 bool run_find(const std::string& start_dir, const std::string& pattern,
               std::vector<std::string>& paths) {
-    int status = run_and_read_lines(find_argv(start_dir, pattern),
-                                    [&paths](const std::string& line) { paths.push_back(line); });
+    // A path holds any byte but NUL: one match per NUL-ended record, line ends and all.
+    int status = run_and_read_records(find_argv(start_dir, pattern), '\0',
+                                      [&paths](const std::string& p) { paths.push_back(p); });
     // find itself ends with 0 or 1; 127 is the child telling that exec failed.
     return status != -1 && !exited_with(status, 127);
 }
@@ -241,36 +269,92 @@ void f_cancelCB(Widget, XtPointer client, XtPointer) {
 
 void FindMenuCallback(Widget, XtPointer client, XtPointer) {
     const auto* item = static_cast<const results_item*>(client);
-    XmStringTable selected = nullptr;
-    int count = 0;
-    XtVaGetValues(item->window->list, XmNselectedItems, &selected, XmNselectedItemCount, &count,
-                  nullptr);
-    if (count == 0 || !selected) return;
-    std::string text;
-    if (!xmstring_ltor(selected[0], text)) return;
-    const char* path = text.c_str();
-    run_menu_command(item->code, path);
+    const std::string* found = path_at(*item->window, selected_position(item->window->list));
+    if (!found) return;
+    // The command may end this window (a callback run from outside an event dispatch
+    // destroys at once): it gets its own copy of the path.
+    std::string path = *found;
+    run_menu_command(item->code, path.c_str());
+}
+
+void results_press_EH(Widget w, XtPointer client, XEvent* event, Boolean*) {
+    auto* window = static_cast<results_window*>(client);
+    if (event->type == ButtonPress) window->pressed_position = XmListYToPos(w, event->xbutton.y);
+}
+
+void results_convert_CB(Widget w, XtPointer client, XtPointer call) {
+    const auto* window = static_cast<const results_window*>(client);
+    auto* cs = static_cast<XmConvertCallbackStruct*>(call);
+    Atom path_target = atom_named(w, dragged_path_target);
+    bool drop = cs->selection == atom_named(w, "_MOTIF_DROP");
+    if (drop && cs->target == atom_named(w, "_MOTIF_EXPORT_TARGETS")) {
+        // The list does not merge a drag's targets with those of its callbacks: they are
+        // given whole, the path first, then the list's own text targets.
+        const char* names[] = {dragged_path_target, "_MOTIF_COMPOUND_STRING", "COMPOUND_TEXT",
+                               "TEXT", "STRING"};
+        auto* targets = reinterpret_cast<Atom*>(XtMalloc(sizeof(Atom) * std::size(names)));
+        for (size_t i = 0; i < std::size(names); ++i)
+            targets[i] = atom_named(w, names[i]);
+        cs->value = targets;
+        cs->length = std::size(names);
+        cs->type = XA_ATOM;
+        cs->format = 32;
+        cs->status = XmCONVERT_DONE;
+        return;
+    }
+    if (cs->target != path_target) return; // the list's own conversion
+    // A drag takes the item it started on (the list allows one selected item, so a drag
+    // of the selection starts on it too); any other request takes the selected item.
+    int position = drop ? window->pressed_position : selected_position(window->list);
+    const std::string* path = path_at(*window, position);
+    if (!path) {
+        cs->status = XmCONVERT_REFUSE;
+        return;
+    }
+    char* bytes = XtMalloc(static_cast<Cardinal>(path->size() + 1));
+    memcpy(bytes, path->data(), path->size() + 1);
+    cs->value = bytes;
+    cs->length = path->size();
+    cs->type = path_target;
+    cs->format = 8;
+    cs->status = XmCONVERT_DONE;
 }
 
 void FindFileTransfer(Widget w, XtPointer, XtPointer call) {
     auto* cs = static_cast<XmDestinationCallbackStruct*>(call);
-    XmTransferValue(cs->transfer_id, compound_text_atom(w), FinishTransfer, nullptr, CurrentTime);
+    // A results list of this program offers the dragged path's own bytes; anything else is
+    // asked for its compound text.
+    Atom target = compound_text_atom(w);
+    Atom path_target = atom_named(w, dragged_path_target);
+    auto* drop = static_cast<XmDropProcCallbackStruct*>(cs->destination_data);
+    if (cs->selection == atom_named(w, "_MOTIF_DROP") && drop && drop->dragContext) {
+        Atom* offered = nullptr;
+        Cardinal count = 0;
+        XtVaGetValues(drop->dragContext, XmNexportTargets, &offered, XmNnumExportTargets, &count,
+                      nullptr);
+        for (Cardinal i = 0; offered && i < count; ++i)
+            if (offered[i] == path_target) target = path_target;
+    }
+    XmTransferValue(cs->transfer_id, target, FinishTransfer, nullptr, CurrentTime);
 }
 
 void FinishTransfer(Widget w, XtPointer, XtPointer call) {
     auto* cs = static_cast<XmSelectionCallbackStruct*>(call);
     if (!cs || !cs->value) return;
-    bool wanted = cs->target == compound_text_atom(w);
-    std::string ct = wanted ? delivered_text(*cs) : std::string();
+    bool as_path = cs->target == atom_named(w, dragged_path_target);
+    bool as_text = cs->target == compound_text_atom(w);
+    std::string bytes = (as_path || as_text) ? delivered_text(*cs) : std::string();
     // The delivered value is the receiver's to free, whatever it makes of it.
     XtFree(static_cast<char*>(cs->value));
     cs->value = nullptr;
-    if (!wanted) return;
-
-    XmStr dropped(XmCvtCTToXmString(ct.data()));
+    if (as_path) {
+        copy_dropped(bytes);
+        return;
+    }
+    if (!as_text) return;
+    XmStr dropped(XmCvtCTToXmString(bytes.data()));
     if (!dropped.get()) return;
-    // Only the first segment: the dropped text up to its first line end.
-    std::string source;
-    if (!xmstring_ltor(dropped, source)) return;
-    copy_dropped(source);
+    // The whole text names the source: a text that names no item is refused, never cut
+    // down to a part that happens to name another one.
+    copy_dropped(xmstring_text(dropped));
 }

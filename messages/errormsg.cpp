@@ -57,11 +57,11 @@ const char* nocando_message(int code) {
     return "That can't be done.";
 }
 
-void NoCanDo(int code) {
-    const char* text = nocando_message(code);
-    XmStr message = two_lines(code) ? XmStr::lines(text) : XmStr::plain(text);
+namespace {
+
+void show_warning(int code, XmString message) {
     ResourceList r;
-    r.add(XmNmessageString, message.get())
+    r.add(XmNmessageString, message)
         .add(XmNtitle, "quorvel: Can't do that")
         .add(XmNdeleteResponse, XmDO_NOTHING);
     Widget box =
@@ -74,6 +74,19 @@ void NoCanDo(int code) {
         XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(shell, delete_window, destroy_on_close, box);
     XtManageChild(box);
+}
+
+} // namespace
+
+void NoCanDo(int code) {
+    const char* text = nocando_message(code);
+    XmStr message = two_lines(code) ? XmStr::lines(text) : XmStr::plain(text);
+    show_warning(code, message);
+}
+
+void NoCanDoDetail(int code, const std::string& detail) {
+    XmStr message = XmStr::lines(std::string(nocando_message(code)) + "\n" + detail);
+    show_warning(code, message);
 }
 
 void CancelCB(Widget w, XtPointer, XtPointer) {

@@ -3,6 +3,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include <string>
+
 // Warning codes (nocando_code): the failed check each names. A warning's Help opens the
 // help topic of the same number.
 constexpr int warn_cannot_read = 1;
@@ -24,6 +26,10 @@ constexpr int warn_find_failed = 17;
 
 // Shows a new modeless warning for `code` (OK and Help) and returns at once.
 void NoCanDo(int code);
+
+// As NoCanDo, with `detail` shown below the code's message ("\n" breaks it into lines): what
+// a failed tool said, for instance.
+void NoCanDoDetail(int code, const std::string& detail);
 
 // Destroys w, the dialog box whose button called it (its dialog shell goes with it).
 void CancelCB(Widget w, XtPointer client, XtPointer call);

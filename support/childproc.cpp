@@ -1,6 +1,8 @@
 #include "support/childproc.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -27,13 +29,35 @@ void close_inherited_descriptors() {
     syscall(SYS_close_range, 3U, ~0U, 0U);
 }
 
+void write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+void write_text(int fd, const char* text) {
+    write_all(fd, text, strlen(text));
+}
+
 void say_cannot_start(const char* what) {
     // stderr is unbuffered; write() keeps this safe between fork and exec.
-    const char prefix[] = "quorvel: cannot start ";
-    ssize_t ignored = write(2, prefix, sizeof prefix - 1);
-    ignored = write(2, what, strlen(what));
-    ignored = write(2, "\n", 1);
-    (void)ignored;
+    write_text(2, "quorvel: cannot start ");
+    write_text(2, what);
+    write_text(2, "\n");
+}
+
+// "quorvel: cannot run PATH: REASON", from the program or from a child between fork and
+// exec (the program has one thread, so strerror is safe there too).
+void say_cannot_run(const char* path, int error) {
+    write_text(2, "quorvel: cannot run ");
+    write_text(2, path);
+    write_text(2, ": ");
+    write_text(2, strerror(error));
+    write_text(2, "\n");
 }
 
 int wait_for(pid_t pid) {
@@ -52,6 +76,29 @@ void stdin_from_null() {
     }
 }
 
+// The child's side of every waited-for tool: stdin on /dev/null, standard output or error
+// onto the given pipe ends (-1: keep ours), nothing else of ours, then the tool itself.
+[[noreturn]] void exec_tool(const exec_args& args, int out_fd, int err_fd) {
+    stdin_from_null();
+    if (out_fd >= 0) dup2(out_fd, 1); // dup2 clears close-on-exec on the copy
+    if (err_fd >= 0) dup2(err_fd, 2);
+    close_inherited_descriptors();
+    execvp(args.pointers[0], args.pointers.data());
+    say_cannot_start(args.pointers[0]);
+    _exit(127);
+}
+
+// Reads `fd` to its end, handing each chunk to `on_data`.
+template <typename F> void drain(int fd, F on_data) {
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        on_data(buf, static_cast<size_t>(n));
+    }
+}
+
 } // namespace
 
 bool run_program(const std::string& path) {
@@ -60,13 +107,21 @@ bool run_program(const std::string& path) {
     std::string exec_path = (!path.empty() && path[0] == '-') ? "./" + path : path;
     exec_args args({path});
     pid_t middle = fork();
-    if (middle < 0) return false;
+    if (middle < 0) {
+        say_cannot_run(path.c_str(), errno);
+        return false;
+    }
     if (middle == 0) {
         pid_t grandchild = fork();
+        if (grandchild < 0) {
+            say_cannot_run(args.pointers[0], errno);
+            _exit(1);
+        }
         if (grandchild != 0) _exit(0); // reaped below; the program is adopted by init
         stdin_from_null();
         close_inherited_descriptors();
         execv(exec_path.c_str(), args.pointers.data());
+        say_cannot_run(args.pointers[0], errno);
         _exit(127);
     }
     wait_for(middle);
@@ -81,17 +136,48 @@ int run_and_wait(const std::vector<std::string>& argv) {
         say_cannot_start(argv[0].c_str());
         return -1;
     }
-    if (pid == 0) {
-        close_inherited_descriptors();
-        execvp(args.pointers[0], args.pointers.data());
-        say_cannot_start(args.pointers[0]);
-        _exit(127);
-    }
+    if (pid == 0) exec_tool(args, -1, -1);
     return wait_for(pid);
 }
 
-int run_and_read_lines(const std::vector<std::string>& argv,
-                       const std::function<void(const std::string&)>& on_line) {
+tool_result run_tool(const std::vector<std::string>& argv) {
+    tool_result result;
+    if (argv.empty()) return result;
+    exec_args args(argv);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        say_cannot_start(argv[0].c_str());
+        return result;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        say_cannot_start(argv[0].c_str());
+        return result;
+    }
+    if (pid == 0) exec_tool(args, -1, fds[1]);
+    close(fds[1]);
+    // Only the first line is kept, and only so much of it as a warning can show.
+    constexpr size_t keep_at_most = 4096;
+    bool first_line_done = false;
+    drain(fds[0], [&](const char* data, size_t size) {
+        write_all(2, data, size);
+        if (first_line_done) return;
+        const char* end = static_cast<const char*>(memchr(data, '\n', size));
+        size_t take = end ? static_cast<size_t>(end - data) : size;
+        result.first_error_line.append(data, std::min(take, keep_at_most));
+        if (result.first_error_line.size() > keep_at_most)
+            result.first_error_line.resize(keep_at_most);
+        first_line_done = end != nullptr || result.first_error_line.size() >= keep_at_most;
+    });
+    close(fds[0]);
+    result.status = wait_for(pid);
+    return result;
+}
+
+int run_and_read_records(const std::vector<std::string>& argv, char separator,
+                         const std::function<void(const std::string&)>& on_record) {
     if (argv.empty()) return -1;
     exec_args args(argv);
     int fds[2];
@@ -106,31 +192,43 @@ int run_and_read_lines(const std::vector<std::string>& argv,
         say_cannot_start(argv[0].c_str());
         return -1;
     }
-    if (pid == 0) {
-        dup2(fds[1], 1); // dup2 clears close-on-exec on the copy
-        close_inherited_descriptors();
-        execvp(args.pointers[0], args.pointers.data());
-        say_cannot_start(args.pointers[0]);
-        _exit(127);
-    }
+    if (pid == 0) exec_tool(args, fds[1], -1);
     close(fds[1]);
     std::string pending;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        pending.append(buf, static_cast<size_t>(n));
+    drain(fds[0], [&](const char* data, size_t size) {
+        pending.append(data, size);
         size_t start = 0;
-        for (size_t nl; (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1)
-            on_line(pending.substr(start, nl - start));
+        for (size_t end; (end = pending.find(separator, start)) != std::string::npos;
+             start = end + 1)
+            on_record(pending.substr(start, end - start));
         pending.erase(0, start);
-    }
-    if (!pending.empty()) on_line(pending);
+    });
+    if (!pending.empty()) on_record(pending);
     close(fds[0]);
     return wait_for(pid);
 }
 
+int run_and_read_lines(const std::vector<std::string>& argv,
+                       const std::function<void(const std::string&)>& on_line) {
+    return run_and_read_records(argv, '\n', on_line);
+}
+
 bool exited_with(int status, int code) {
     return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+bool tool_failed(int status) {
+    return !exited_with(status, 0);
+}
+
+std::string describe_failure(int status) {
+    if (status < 0) return "could not be started";
+    if (WIFSIGNALED(status)) {
+        int sig = WTERMSIG(status);
+        const char* name = sigabbrev_np(sig);
+        return "was killed by signal " + std::to_string(sig) +
+               (name ? std::string(" (SIG") + name + ")" : std::string());
+    }
+    if (WIFEXITED(status)) return "ended with status " + std::to_string(WEXITSTATUS(status));
+    return "ended abnormally";
 }

@@ -1,4 +1,6 @@
 // Every external program is started here: argv goes to exec as it is, never through a shell.
+// Every child gets standard input on /dev/null, so no tool can stop to ask a question on the
+// terminal the program was started from while the window waits for it.
 #pragma once
 
 #include <functional>
@@ -8,7 +10,9 @@
 // Start the program at `path` in the background with `path` as its only argument.
 // Standard input is /dev/null; environment, working directory, stdout and stderr are
 // inherited. Not waited for, and no zombie is left behind (the intermediate child exits
-// at once and is reaped here). Returns false when not even the first fork succeeded.
+// at once and is reaped here). A start that fails (no fork, or an exec the system refuses)
+// writes "quorvel: cannot run PATH: REASON" on standard error. Returns false when not even
+// the first fork succeeded.
 bool run_program(const std::string& path);
 
 // Run argv[0] (looked up in PATH when it has no "/") with the given arguments and wait
@@ -16,11 +20,35 @@ bool run_program(const std::string& path);
 // A child whose exec fails exits with 127 after saying so on standard error.
 int run_and_wait(const std::vector<std::string>& argv);
 
-// As run_and_wait, with the child's standard output read through a pipe and handed to
-// `on_line` one line at a time, without its line end, whatever the line's length.
-// A last line without a line end is handed over too. Returns the wait status, or -1.
+// What a tool run by run_tool did: its wait status (-1: it could not be started) and the
+// first line of what it wrote on standard error, without its line end.
+struct tool_result {
+    int status = -1;
+    std::string first_error_line;
+};
+
+// As run_and_wait, with the tool's standard error passed on to ours whole while its first
+// line is kept, so a failure can be shown to the user in its own words.
+tool_result run_tool(const std::vector<std::string>& argv);
+
+// As run_and_wait, with the child's standard output read through a pipe and split at every
+// `separator`: each record is handed to `on_record` without its separator, whatever its
+// length. A last record without a separator is handed over too. Returns the wait status,
+// or -1.
+int run_and_read_records(const std::vector<std::string>& argv, char separator,
+                         const std::function<void(const std::string&)>& on_record);
+
+// run_and_read_records split at line ends.
 int run_and_read_lines(const std::vector<std::string>& argv,
                        const std::function<void(const std::string&)>& on_line);
 
 // True when `status` from the functions above is a normal exit with code `code`.
 bool exited_with(int status, int code);
+
+// Whether a tool's run counts as failed: it could not be started, ended with a status
+// other than 0, or was ended by a signal.
+bool tool_failed(int status);
+
+// How a failed run ended, for the user: "could not be started", "ended with status N" or
+// "was killed by signal N (NAME)".
+std::string describe_failure(int status);

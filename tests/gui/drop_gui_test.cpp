@@ -92,14 +92,24 @@ TEST(Drop, FilesAndTreesAreCopiedIntoTheCurrentDirectoryAndShown) {
     EXPECT_TRUE(warnings().empty());
 }
 
-TEST(Drop, OnlyTheFirstLineOfTheDroppedTextCounts) {
+TEST(Drop, TextOfSeveralLinesIsOnePathNeverItsFirstLine) {
     TempDir source;
     write_file(source / "first", "1");
     write_file(source / "second", "2");
+    write_file(source / "two\nlines", "both");
+    {
+        shown_dir current;
+        // Its first line names a file, the whole text none: refused, nothing copied.
+        deliver(source / "first" + "\n" + source / "second");
+        EXPECT_FALSE(path_exists(current.dir / "first"));
+        EXPECT_FALSE(path_exists(current.dir / "second"));
+        EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(8)});
+        EXPECT_FALSE(current.reloaded());
+        close_warnings();
+    }
     shown_dir current;
-    deliver(source / "first" + "\n" + source / "second");
-    EXPECT_TRUE(path_exists(current.dir / "first"));
-    EXPECT_FALSE(path_exists(current.dir / "second"));
+    deliver(source / "two\nlines");
+    EXPECT_EQ(read_file(current.dir / "two\nlines"), "both");
     EXPECT_TRUE(warnings().empty());
 }
 
@@ -179,12 +189,14 @@ TEST(Drop, OtherTargetsAndMissingValuesAreIgnored) {
     EXPECT_TRUE(warnings().empty());
 }
 
-TEST(Drop, ItemOfTheCurrentDirectoryItselfStillReloads) {
+TEST(Drop, ItemOfTheCurrentDirectoryItselfIsRefusedByCpWarnsAndStillReloads) {
     shown_dir current;
     write_file(current.dir / "here", "h");
-    // cp refuses to copy a file onto itself (on standard error); the icons are reloaded.
     deliver(current.dir / "here");
     EXPECT_EQ(read_file(current.dir / "here"), "h");
     EXPECT_TRUE(current.reloaded());
-    EXPECT_TRUE(warnings().empty());
+    std::vector<std::string> shown = warnings();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Operation failed!\ncp ended with status 1:\ncp: ", 0), 0u)
+        << shown[0];
 }

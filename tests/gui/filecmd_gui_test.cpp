@@ -561,7 +561,7 @@ TEST(CopyMoveDialog, AwkwardPathsReachTheToolWhole) {
     EXPECT_FALSE(has_icon("-two words"));
 }
 
-TEST(CopyMoveDialog, CopyOfADirectoryIsRefusedByTheToolButStillReloads) {
+TEST(CopyMoveDialog, CopyOfADirectoryIsRefusedByTheToolWarnsAndStillReloads) {
     TempDir d;
     mkdir((d / "dir").c_str(), 0755);
     mkdir((d / "into").c_str(), 0755);
@@ -570,7 +570,13 @@ TEST(CopyMoveDialog, CopyOfADirectoryIsRefusedByTheToolButStillReloads) {
     copy_move(1, "dir", "into");
     EXPECT_FALSE(path_exists(d / "into/dir")) << "cp without options copies no directory";
     EXPECT_TRUE(has_icon("newcomer"));
-    EXPECT_TRUE(warnings().empty());
+    // cp's refusal is told, in its own words below the command and its status.
+    std::vector<std::string> shown = warnings();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string prefix = "Operation failed!\ncp ended with status 1:\ncp: ";
+    EXPECT_EQ(shown[0].rfind(prefix, 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find(d / "dir", prefix.size()), std::string::npos) << shown[0];
+    close_warnings();
     copy_move(0, "dir", "into");
     EXPECT_TRUE(path_exists(d / "into/dir")) << "mv moves directories";
 }

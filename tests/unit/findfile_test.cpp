@@ -66,7 +66,7 @@ TEST(FindStartArgument, OnlyWhatFindWouldTakeAsExpressionIsPrefixed) {
 }
 
 TEST(FindArgv, StartNameTestAndPatternAsSeparateArguments) {
-    std::vector<std::string> expected = {"find", "./-x", "-name", "*.c h"};
+    std::vector<std::string> expected = {"find", "./-x", "-name", "*.c h", "-print0"};
     EXPECT_EQ(find_argv("-x", "*.c h"), expected);
 }
 
