@@ -16,8 +16,12 @@
 #include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
+#include <Xm/XmP.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <string>
 #include <unistd.h>
 
 XtAppContext app = nullptr;
@@ -60,7 +64,19 @@ void ContainerResizeCB(Widget, XtPointer, XtPointer) {
     if (r.size()) r.set_on(fm_container);
 }
 
+void settle_toolkit_home() {
+    const char* home = getenv("HOME");
+    if (!home || strlen(home) < toolkit_home_limit) return;
+    std::string kept = home;
+    const passwd* pw = getpwuid(getuid());
+    bool usable = pw && pw->pw_dir && strlen(pw->pw_dir) < toolkit_home_limit;
+    setenv("HOME", usable ? pw->pw_dir : "/", 1);
+    XmeGetHomeDirName(); // read once and kept by the toolkit from here on
+    setenv("HOME", kept.c_str(), 1);
+}
+
 void fm_startup(int& argc, char** argv) {
+    settle_toolkit_home();
     home_dir = getenv("HOME");
     local_uid = getuid();
     local_gid = getgid();

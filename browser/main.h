@@ -2,6 +2,7 @@
 #pragma once
 
 #include <X11/Intrinsic.h>
+#include <cstddef>
 #include <sys/types.h>
 
 extern XtAppContext app;
@@ -16,6 +17,14 @@ extern String fallback_resources[];
 
 // Keeps the icon area at least as large as the scrolled window that shows it.
 void ContainerResizeCB(Widget w, XtPointer client, XtPointer call);
+
+// The toolkit copies its home directory into a buffer of this many bytes when it looks
+// for icon files (every message box does), so a longer one would overflow it.
+constexpr size_t toolkit_home_limit = 1024;
+// With a HOME that long, hands the toolkit the user's home from the password database (or
+// "/") instead: it reads its home directory once and keeps it. HOME itself is put back, so
+// the program and every program it starts still see it as it was.
+void settle_toolkit_home();
 
 // Everything main() does before the event loop: reads HOME and the real ids, starts the
 // toolkit, builds the main window, lists and draws the home directory, loads the share

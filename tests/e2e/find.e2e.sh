@@ -107,4 +107,49 @@ dropped_copy_is_the_users() {
 
 as_root_and_nobody "Find from the menu, drag a result onto the icon area" find_and_drop \
     dropped_copy_is_the_users
+
+# Names that a line reader or a text conversion would get wrong. Each lies in a directory of
+# its own, beside what a piece of it would name, and is found and dragged alone.
+awkward_names=("$(printf 'needle\nline')" "$(printf 'needle\ttab')" "$(printf 'needle\033[1mbold')"
+    "$(printf 'needle-\x85\x9b\xe9\xff')")
+mkdir -p "$E2E_TMP/awk/home"
+for i in "${!awkward_names[@]}"; do
+    mkdir -p "$E2E_TMP/awk/d$i"
+    printf 'awkward %s\n' "$i" >"$E2E_TMP/awk/d$i/${awkward_names[$i]}"
+    # What the text up to a line end, a tab or an escape names; the pattern leaves it out.
+    for piece in needle line tab; do echo decoy >"$E2E_TMP/awk/d$i/$piece"; done
+done
+echo "- as $(id -un): names with a line end, a tab, an escape and bytes 0x80 to 0xff"
+(cd "$E2E_TMP/awk" && HOME=$E2E_TMP/awk/home exec "$bin") & pid=$!; E2E_PIDS+=("$pid")
+win=$(wait_for_window '^quorvel: ') || fail "no main window"
+wait_for_title "$win" "quorvel: $E2E_TMP/awk/home" || fail "title at start"
+for i in "${!awkward_names[@]}"; do
+    xdotool mousemove --window "$win" 25 16 click 1
+    read -r w h x y <<<"$(wait_for_popup)"
+    [ -n "${h:-}" ] || fail "File menu did not open"
+    xdotool mousemove $((x + w / 2)) $((y + h - 36)) click 1
+    dialog=$(wait_for_window '^Find file') || fail "no Find dialog"
+    xdotool mousemove --window "$dialog" 100 48 click --repeat 3 --delay 80 1
+    xdotool type --delay 10 'needle?*'
+    xdotool mousemove --window "$dialog" 100 113 click --repeat 3 --delay 80 1
+    xdotool type --delay 10 "$E2E_TMP/awk/d$i"
+    xdotool key Return
+    for _ in $(seq 50); do
+        xdotool search --name '^Find file' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    results=$(xdotool search --onlyvisible --name 'Results of Find' | tail -n1)
+    [ -n "$results" ] || fail "no results window"
+    xdotool windowmove --sync "$results" 650 0
+    xdotool windowraise "$results"
+    sleep 0.3
+    "$E2E_TMP/drag" 750 46 300 250 || fail "drag helper failed"
+    copy="$E2E_TMP/awk/home/${awkward_names[$i]}"
+    for _ in $(seq 50); do [ -f "$copy" ] && break; sleep 0.1; done
+    [ "$(cat "$copy" 2>/dev/null)" = "awkward $i" ] || fail "name $i was not copied exactly"
+    [ "$(find "$E2E_TMP/awk/home" -mindepth 1 -printf x | wc -c)" = $((i + 1)) ] || fail "something else was copied for name $i"
+done
+kill -0 "$pid" || fail "the program ended"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+
 echo "PASS"

@@ -14,6 +14,7 @@
 #include <Xm/Xm.h>
 
 #include <cstring>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,4 +200,55 @@ TEST(Drop, ItemOfTheCurrentDirectoryItselfIsRefusedByCpWarnsAndStillReloads) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("Operation failed!\ncp ended with status 1:\ncp: ", 0), 0u)
         << shown[0];
+}
+
+namespace {
+
+// Delivers `bytes` in the target a results list offers for a dragged item: its real path.
+void deliver_path(const std::string& bytes) {
+    char* value = XtMalloc(static_cast<Cardinal>(bytes.size() + 1));
+    memcpy(value, bytes.data(), bytes.size() + 1);
+    XmSelectionCallbackStruct cs{};
+    cs.reason = XmCR_OK;
+    cs.selection = atom("_MOTIF_DROP");
+    cs.target = atom(dragged_path_target);
+    cs.type = atom(dragged_path_target);
+    cs.value = value;
+    cs.length = bytes.size();
+    cs.format = 8;
+    FinishTransfer(fm_container, nullptr, &cs);
+    pump();
+}
+
+} // namespace
+
+TEST(Drop, AwkwardNamesAreCopiedExactlyAndNothingElseChanges) {
+    TempDir d;
+    const std::string tree = d / "tree";
+    make_awkward_tree(tree);
+    // What the first segment of a line end, a tab or an escape would name.
+    for (const char* decoy : {"new", "tab", "esc-"})
+        write_file(tree + "/" + decoy, "decoy");
+    const std::map<std::string, std::string> before = tree_snapshot(tree);
+    const char* names[] = {"new\nline",       "tab\there",       "esc-\x1b[1mbold",
+                           "c1-\x85\x9b\x80", "latin1-\xe9\xff", "fifo"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        shown_dir current;
+        deliver_path(tree + "/" + name);
+        std::map<std::string, std::string> copied = tree_snapshot(current.dir.path());
+        copied.erase(".");
+        copied.erase("appeared-later");
+        ASSERT_EQ(copied.size(), 1u) << "exactly one item copied";
+        EXPECT_EQ(copied.begin()->first, name);
+        EXPECT_EQ(copied.begin()->second, before.at(name));
+        EXPECT_TRUE(current.reloaded());
+        EXPECT_EQ(tree_snapshot(tree), before);
+        EXPECT_TRUE(warnings().empty());
+    }
+    // A path that names nothing is refused like any missing source.
+    shown_dir current;
+    deliver_path(tree + "/new\nnothing");
+    EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(8)});
+    EXPECT_FALSE(current.reloaded());
 }

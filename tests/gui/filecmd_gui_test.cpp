@@ -15,7 +15,14 @@
 #include <Xm/TextF.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -624,4 +631,106 @@ TEST(FileCommandHelp, EachDialogOpensItsTopicAndStaysOpen) {
         pump();
     }
     EXPECT_TRUE(path_exists(d / "f"));
+}
+
+// ===================================================================== What OK acts on
+
+TEST(DeleteCommand, OkRemovesNothingWhenThePathNamesAnotherItemByThen) {
+    struct row {
+        const char* what;
+        // Changes the tree under `d` after the question about d/parent/victim opened.
+        std::function<void(const TempDir& d)> swap;
+    };
+    const row rows[] = {
+        {"the item replaced by another",
+         [](const TempDir& d) {
+             ASSERT_EQ(rename((d / "parent/victim").c_str(), (d / "kept").c_str()), 0);
+             write_file(d / "parent/victim", "newcomer");
+         }},
+        {"the directory on the way replaced by a link to another tree",
+         [](const TempDir& d) {
+             ASSERT_EQ(rename((d / "parent").c_str(), (d / "kept").c_str()), 0);
+             mkdir((d / "elsewhere").c_str(), 0755);
+             write_file(d / "elsewhere/victim", "another tree");
+             ASSERT_EQ(symlink("elsewhere", (d / "parent").c_str()), 0);
+         }},
+        {"the item gone",
+         [](const TempDir& d) { ASSERT_EQ(unlink((d / "parent/victim").c_str()), 0); }},
+        {"a file replaced by a directory",
+         [](const TempDir& d) {
+             ASSERT_EQ(unlink((d / "parent/victim").c_str()), 0);
+             mkdir((d / "parent/victim").c_str(), 0755);
+         }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TempDir d;
+        mkdir((d / "parent").c_str(), 0755);
+        write_file(d / "parent/victim", "asked about");
+        show_dir(d / "parent");
+        select_icon("victim");
+        activate_menu_item("file_delete");
+        std::vector<Widget> q = delete_questions();
+        ASSERT_EQ(q.size(), 1u);
+        r.swap(d);
+        const std::map<std::string, std::string> before = tree_snapshot(d.path());
+        press(q[0], XmDIALOG_OK_BUTTON);
+        EXPECT_TRUE(delete_questions().empty());
+        EXPECT_EQ(tree_snapshot(d.path()), before) << "nothing removed";
+        EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(14)});
+        close_warnings();
+    }
+}
+
+TEST(CopyMoveDialog, CopyOfAFifoReturnsAtOnceAndMakesAFifo) {
+    TempDir d;
+    make_awkward_tree(d / "tree");
+    mkdir((d / "into").c_str(), 0755);
+    show_dir(d / "tree");
+    // Read as a file, the fifo would block cp, and the program with it, for ever.
+    alarm(20);
+    auto start = std::chrono::steady_clock::now();
+    select_icon("fifo");
+    activate_menu_item("file_copy");
+    Widget shell = only_cm_shell();
+    ASSERT_NE(shell, nullptr);
+    XmTextFieldSetString(cm_widget(shell, "dest_tf"), const_cast<char*>((d / "into").c_str()));
+    click(cm_widget(shell, "cm_ok"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    alarm(0);
+    struct stat st {};
+    ASSERT_EQ(lstat((d / "into/fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(CopyMoveDialog, ACopyOntoAFullFileSystemIsTold) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes user id 0";
+    // A private mount namespace: the tiny file system exists for this test process only.
+    ASSERT_EQ(unshare(CLONE_NEWNS), 0) << strerror(errno);
+    ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << strerror(errno);
+    TempDir d;
+    mkdir((d / "small").c_str(), 0755);
+    ASSERT_EQ(mount("tmpfs", (d / "small").c_str(), "tmpfs", 0, "size=64k"), 0) << strerror(errno);
+    write_file(d / "big", std::string(1 << 20, 'b'));
+    show_dir(d.path());
+    write_file(d / "newcomer", "");
+
+    copy_move(1, "big", "small");
+    std::vector<std::string> shown = warnings();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Operation failed!\ncp ended with status 1:\ncp: ", 0), 0u)
+        << shown[0];
+    EXPECT_NE(shown[0].find(strerror(ENOSPC)), std::string::npos) << shown[0];
+    EXPECT_TRUE(has_icon("newcomer")) << "reloaded as before";
+    close_warnings();
+    umount((d / "small").c_str());
+}
+
+TEST(RunCommand, PromptClosedByTheWindowManagerIsDestroyed) {
+    select_icon("");
+    activate_menu_item("file_run");
+    ASSERT_NE(only_prompt(), nullptr);
+    close_by_window_manager(XtParent(only_prompt()));
+    EXPECT_TRUE(popups("rundialog_sh_popup").empty());
 }

@@ -4,6 +4,7 @@
 
 #include "browser/getdir.h"
 #include "browser/permission.h"
+#include "commands/filecmd.h"
 #include "commands/findfile.h"
 #include "messages/errormsg.h"
 #include "messages/help_texts.h"
@@ -15,10 +16,12 @@
 #include <Xm/MessageB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
+#include <Xm/Transfer.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -544,4 +547,150 @@ TEST(FindResults, TwoWindowsAndTwoDialogsActOnTheirOwnWidgets) {
     EXPECT_EQ(text_value(named(popups("cm_shell")[0], "*source_tf")),
               two.dir / "sub/deeper/last.txt");
     close_command_windows();
+}
+
+// ===================================================================== Awkward names
+
+namespace {
+
+// The names of the awkward fixture that a line-based reader or a text conversion would
+// get wrong: a line end, a tab, an escape sequence, C1 control bytes, Latin-1 bytes.
+const std::string awkward_names[] = {"new\nline", "tab\there", "esc-\x1b[1mbold", "c1-\x85\x9b\x80",
+                                     "latin1-\xe9\xff"};
+
+// The paths find itself prints, NUL-ended, in its order.
+std::vector<std::string> find_paths(const std::string& start, const std::string& pattern) {
+    std::vector<std::string> paths;
+    run_and_read_records({"find", start, "-name", pattern, "-print0"}, '\0',
+                         [&paths](const std::string& p) { paths.push_back(p); });
+    return paths;
+}
+
+// The working directory for the life of the holder.
+class InDirectory {
+  public:
+    explicit InDirectory(const std::string& dir) : old_(getcwd(nullptr, 0)) {
+        EXPECT_EQ(chdir(dir.c_str()), 0);
+    }
+    ~InDirectory() {
+        EXPECT_EQ(chdir(old_), 0);
+        free(old_);
+    }
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+  private:
+    char* old_;
+};
+
+} // namespace
+
+TEST(FindResults, AwkwardNamesAreOneItemEachAndEveryCommandActsOnExactlyThatFile) {
+    TempDir d;
+    const std::string tree = d / "tree";
+    make_awkward_tree(tree);
+    // What a name cut at its line end would name, beside it and in the working directory.
+    write_file(tree + "/new", "decoy");
+    write_file(tree + "/line", "decoy");
+    InDirectory in_tree(tree);
+    TempDir copies, moved;
+
+    Widget results = search(tree, "*");
+    ASSERT_NE(results, nullptr);
+    std::vector<std::string> printed = find_paths(tree, "*");
+    std::vector<std::string> shown;
+    for (const std::string& p : printed)
+        shown.push_back(visible_path(p));
+    EXPECT_EQ(list_items(results_list(results)), shown) << "one item per match, in find's order";
+    for (const std::string& item : shown)
+        EXPECT_EQ(item.find_first_of("\n\t\x1b"), std::string::npos) << item;
+
+    std::map<std::string, std::string> expected = tree_snapshot(tree);
+    for (size_t i = 0; i < std::size(awkward_names); ++i) {
+        const std::string& name = awkward_names[i];
+        const std::string path = tree + "/" + name;
+        SCOPED_TRACE(visible_path(name));
+        select_result(results, visible_path(path));
+
+        use_menu(results, "file_info");
+        ASSERT_EQ(popups("info_popup").size(), 1u);
+        EXPECT_EQ(label_text(named(popups("info_popup")[0], "*name_w")), path + "\nSize: 2 bytes");
+        close_command_windows();
+
+        // Copy with the source field left as it was filled in: that very file.
+        use_menu(results, "file_copy");
+        Widget cm = popups("cm_shell").empty() ? nullptr : popups("cm_shell")[0];
+        ASSERT_NE(cm, nullptr);
+        EXPECT_EQ(text_value(named(cm, "*source_tf")), visible_path(path));
+        set_text(named(cm, "*dest_tf"), copies.path());
+        XtCallCallbacks(named(cm, "*cm_ok"), XmNactivateCallback, nullptr);
+        pump();
+        EXPECT_EQ(read_file(copies / name), "x\n");
+        EXPECT_EQ(tree_snapshot(tree), expected) << "a copy changes nothing in the tree";
+
+        if (i % 2 == 0) {
+            use_menu(results, "file_delete");
+            std::vector<Widget> questions = boxes("delete_dialog1");
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_EQ(message_text(questions[0]), "Really delete " + visible_path(path) + "?");
+            XtCallCallbacks(questions[0], XmNokCallback, nullptr);
+            pump();
+        } else {
+            use_menu(results, "file_move");
+            Widget mv = popups("cm_shell").empty() ? nullptr : popups("cm_shell")[0];
+            ASSERT_NE(mv, nullptr);
+            set_text(named(mv, "*dest_tf"), moved.path());
+            XtCallCallbacks(named(mv, "*cm_ok"), XmNactivateCallback, nullptr);
+            pump();
+            EXPECT_EQ(read_file(moved / name), "x\n");
+        }
+        expected.erase(name);
+        EXPECT_EQ(tree_snapshot(tree), expected) << "only that file is gone";
+        EXPECT_TRUE(warnings().empty());
+        close_command_windows();
+    }
+
+    // Run starts the program of that name, not one named by a piece of it.
+    const std::string program = d / "run\nme";
+    write_file(program, "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n", 0755);
+    write_file(d / "run", "#!/bin/sh\ntouch \"$(dirname \"$0\")/wrong\"\n", 0755);
+    Widget runs = search(d.path(), "run*");
+    ASSERT_NE(runs, nullptr);
+    select_result(runs, visible_path(program));
+    use_menu(runs, "file_run");
+    EXPECT_TRUE(appears_within(d / "ran", 3));
+    EXPECT_FALSE(path_exists(d / "wrong"));
+}
+
+TEST(FindResults, TheListOffersTheRealPathOfItsItemForADrop) {
+    TempDir d;
+    make_awkward_tree(d.path());
+    Widget results = search(d.path(), "new*");
+    ASSERT_NE(results, nullptr);
+    Widget list = results_list(results);
+    Display* dpy = XtDisplay(list);
+    auto atom = [dpy](const char* n) { return XInternAtom(dpy, n, False); };
+
+    XmConvertCallbackStruct targets{};
+    targets.reason = XmCR_OK;
+    targets.selection = atom("_MOTIF_DROP");
+    targets.target = atom("_MOTIF_EXPORT_TARGETS");
+    XtCallCallbacks(list, XmNconvertCallback, &targets);
+    ASSERT_EQ(targets.status, XmCONVERT_DONE);
+    const Atom* offered = static_cast<const Atom*>(targets.value);
+    std::vector<Atom> got(offered, offered + targets.length);
+    XtFree(static_cast<char*>(targets.value));
+    EXPECT_EQ(got.front(), atom(dragged_path_target));
+    EXPECT_NE(std::find(got.begin(), got.end(), atom("COMPOUND_TEXT")), got.end());
+
+    // Asked outside a drag, the list gives the selected item's path, byte for byte.
+    select_result(results, visible_path(d / "new\nline"));
+    XmConvertCallbackStruct path{};
+    path.reason = XmCR_OK;
+    path.selection = atom("PRIMARY");
+    path.target = atom(dragged_path_target);
+    XtCallCallbacks(list, XmNconvertCallback, &path);
+    ASSERT_EQ(path.status, XmCONVERT_DONE);
+    EXPECT_EQ(std::string(static_cast<const char*>(path.value), path.length), d / "new\nline");
+    XtFree(static_cast<char*>(path.value));
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <ftw.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -109,4 +110,34 @@ ScopedEnv::~ScopedEnv() {
         setenv(name_, old_.c_str(), 1);
     else
         unsetenv(name_);
+}
+
+namespace {
+
+std::map<std::string, std::string>* snapshot_target = nullptr;
+size_t snapshot_prefix = 0;
+
+int note_item(const char* path, const struct stat* st, int, struct FTW*) {
+    std::string what = std::to_string(st->st_mode);
+    if (S_ISREG(st->st_mode)) {
+        what += " file " + read_file(path);
+    } else if (S_ISLNK(st->st_mode)) {
+        std::string target(4096, '\0');
+        ssize_t n = readlink(path, target.data(), target.size());
+        what += " link " + target.substr(0, n > 0 ? static_cast<size_t>(n) : 0);
+    }
+    std::string full = path;
+    (*snapshot_target)[full.size() > snapshot_prefix ? full.substr(snapshot_prefix) : "."] = what;
+    return 0;
+}
+
+} // namespace
+
+std::map<std::string, std::string> tree_snapshot(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    snapshot_target = &out;
+    snapshot_prefix = dir.size() + 1;
+    nftw(dir.c_str(), note_item, 16, FTW_PHYS);
+    snapshot_target = nullptr;
+    return out;
 }

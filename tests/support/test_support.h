@@ -3,6 +3,7 @@
 
 #include "browser/permission.h"
 
+#include <map>
 #include <string>
 #include <sys/types.h>
 
@@ -27,6 +28,11 @@ void make_awkward_tree(const std::string& dir);
 void write_file(const std::string& path, const std::string& content, mode_t mode = 0644);
 bool path_exists(const std::string& path);
 std::string read_file(const std::string& path);
+
+// Every item below `dir` (links not followed), by its path relative to `dir`, with its
+// kind, mode and, for a file, its content or, for a link, its target: compare a snapshot
+// before and after a command to see everything the command changed.
+std::map<std::string, std::string> tree_snapshot(const std::string& dir);
 
 // The mode bits (07777) of `path`, following links; 010000, which no mode has, when it
 // cannot be read.

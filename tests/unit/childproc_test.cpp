@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 TEST(ChildProcess, ArgumentsReachTheChildByteForByte) {
@@ -90,5 +93,104 @@ TEST(ChildProcess, BackgroundProgramIsNotWaitedFor) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(run_program(script));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(zombie_children(), 0);
+}
+
+namespace {
+
+// Our standard error (or input) on another descriptor for the life of the holder.
+class Redirected {
+  public:
+    Redirected(int fd, int replacement) : fd_(fd), saved_(dup(fd)) { dup2(replacement, fd); }
+    ~Redirected() {
+        dup2(saved_, fd_);
+        close(saved_);
+    }
+    Redirected(const Redirected&) = delete;
+    Redirected& operator=(const Redirected&) = delete;
+
+  private:
+    int fd_;
+    int saved_;
+};
+
+} // namespace
+
+TEST(ChildProcess, ToolsReadNullAndTheirErrorsAreKeptAndPassedOn) {
+    TempDir dir;
+    // Our own standard input a pipe that never ends: a tool that inherited it would wait.
+    int never[2];
+    ASSERT_EQ(pipe(never), 0);
+    std::string err_file = dir / "stderr";
+    int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(err_fd, 0);
+    tool_result reading, failing, records_status;
+    int records = -1;
+    std::vector<std::string> got;
+    {
+        Redirected in(0, never[0]);
+        Redirected err(2, err_fd);
+        reading = run_tool({"timeout", "5", "cat"});
+        records = run_and_read_records({"timeout", "5", "sh", "-c", "cat; printf 'a\\0b\\nc\\0'"},
+                                       '\0', [&](const std::string& r) { got.push_back(r); });
+        failing = run_tool({"sh", "-c", "echo first >&2; echo second >&2; exit 3"});
+    }
+    close(err_fd);
+    close(never[0]);
+    close(never[1]);
+    EXPECT_TRUE(exited_with(reading.status, 0)) << "cat met the end of /dev/null at once";
+    EXPECT_TRUE(exited_with(records, 0));
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "b\nc"}));
+    EXPECT_TRUE(exited_with(failing.status, 3));
+    EXPECT_EQ(failing.first_error_line, "first");
+    EXPECT_EQ(read_file(err_file), "first\nsecond\n") << "the whole output still on stderr";
+}
+
+TEST(ChildProcess, FailuresAreTold) {
+    struct row {
+        std::vector<std::string> argv;
+        bool failed;
+        std::string description;
+    };
+    const row rows[] = {
+        {{"true"}, false, "ended with status 0"},
+        {{"false"}, true, "ended with status 1"},
+        {{"sh", "-c", "kill -KILL $$"}, true, "was killed by signal 9 (SIGKILL)"},
+        {{"/no/such/tool"}, true, "ended with status 127"},
+    };
+    for (const row& r : rows) {
+        tool_result result = run_tool(r.argv);
+        EXPECT_EQ(tool_failed(result.status), r.failed) << r.argv[0];
+        EXPECT_EQ(describe_failure(result.status), r.description) << r.argv[0];
+    }
+    EXPECT_TRUE(tool_failed(-1));
+    EXPECT_EQ(describe_failure(-1), "could not be started");
+    EXPECT_EQ(run_tool({"/no/such/tool"}).first_error_line, "quorvel: cannot start /no/such/tool");
+}
+
+TEST(ChildProcess, ABackgroundStartThatFailsSaysSoOnStandardError) {
+    TempDir dir;
+    std::string not_executable = dir / "plain file";
+    write_file(not_executable, "x", 0644);
+    std::string err_file = dir / "stderr";
+    int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(err_fd, 0);
+    {
+        Redirected err(2, err_fd);
+        EXPECT_TRUE(run_program(not_executable));
+        EXPECT_TRUE(run_program(dir / "missing"));
+        // The program's own children write the lines; give them a moment.
+        for (int i = 0; i < 50 && read_file(err_file).size() < 2 * not_executable.size(); ++i)
+            usleep(20000);
+        usleep(50000);
+    }
+    close(err_fd);
+    std::string lines = read_file(err_file);
+    EXPECT_NE(lines.find("quorvel: cannot run " + not_executable + ": " + strerror(EACCES) + "\n"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("quorvel: cannot run " + dir / "missing" + ": " + strerror(ENOENT) + "\n"),
+              std::string::npos)
+        << lines;
     EXPECT_EQ(zombie_children(), 0);
 }

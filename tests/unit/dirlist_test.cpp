@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -104,12 +106,32 @@ TEST_F(DirList, KindsOfEntries) {
 }
 
 TEST_F(DirList, EntryWithoutStatusIsAnOrdinaryEntry) {
-    if (geteuid() == 0) GTEST_SKIP() << "root searches any directory";
+    // A directory that may be read but not searched: its names are listed, their status
+    // cannot be had.
     mkdir((dir / "noexec").c_str(), 0755);
     mkdir((dir / "noexec/inner").c_str(), 0755);
     chmod((dir / "noexec").c_str(), 0644);
-    ASSERT_EQ(load_dir((dir / "noexec").c_str()), 0);
-    EXPECT_EQ(kind_of("inner"), 2);
+    if (geteuid() != 0) {
+        ASSERT_EQ(load_dir((dir / "noexec").c_str()), 0);
+        EXPECT_EQ(kind_of("inner"), 2);
+        return;
+    }
+    // User id 0 searches anything: the listing is made by a child that has given up root
+    // for an unprivileged user, who may reach the temporary directory.
+    chmod(dir.path().c_str(), 0755);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+            setresuid(65534, 65534, 65534) != 0)
+            _exit(100);
+        if (load_dir((dir / "noexec").c_str()) != 0) _exit(101);
+        _exit(kind_of("inner") == 2 ? 0 : 102);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "100: no user change, 101: not listed, 102: wrong kind";
 }
 
 TEST_F(DirList, FailedLoadChangesNothing) {

@@ -9,8 +9,11 @@
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -172,4 +175,59 @@ TEST(CopyMoveChecks, OrderAndWarningsAgainstRealFiles) {
         AsUser as(c.uid, 4242);
         EXPECT_EQ(copy_move_refusal(c.source, c.dest, c.operation), c.warning) << c.what;
     }
+}
+
+TEST(VisiblePath, ControlBytesBecomeMarksAndTheRestStays) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/tmp/plain name", "/tmp/plain name"},
+        {"new\nline", "new\\nline"},
+        {"tab\there", "tab\\there"},
+        {"esc-\x1b[1m", "esc-\\x1b[1m"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"del\x7f", "del\\x7f"},
+        {"c1-\x80\x85\x9f", "c1-\\x80\\x85\\x9f"},
+        {"latin1-\xa0\xe9\xff", "latin1-\xa0\xe9\xff"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+    };
+    for (const auto& [path, shown] : cases)
+        EXPECT_EQ(visible_path(path), shown);
+}
+
+TEST(CopyMoveArgv, AnythingButAFileOrDirectoryIsRecreatedNotRead) {
+    TempDir d;
+    make_awkward_tree(d.path());
+    const std::string dest = d / "dest";
+    struct row {
+        std::string source;
+        int operation;
+        std::vector<std::string> argv;
+    };
+    const row rows[] = {
+        {d / "file with blanks", 1, {"cp", "--", d / "file with blanks", dest}},
+        {d / "sub", 1, {"cp", "--", d / "sub", dest}},
+        {d / "fifo", 1, {"cp", "-R", "--", d / "fifo", dest}},
+        {"/dev/null", 1, {"cp", "-R", "--", "/dev/null", dest}},
+        {d / "link-to-file", 1, {"cp", "--", d / "link-to-file", dest}},
+        {d / "fifo", 0, {"mv", "--", d / "fifo", dest}},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(copy_move_argv(r.source, dest, r.operation), r.argv) << r.source;
+}
+
+TEST(ItemIdentity, NamesTheItemItselfAndTellsAReplacement) {
+    TempDir d;
+    write_file(d / "f", "x");
+    symlink("f", (d / "link").c_str());
+    item_identity file, link, again;
+    ASSERT_TRUE(identify(d / "f", file));
+    ASSERT_TRUE(identify(d / "link", link));
+    EXPECT_FALSE(file == link) << "a link is an item of its own";
+    EXPECT_EQ(link.kind, static_cast<mode_t>(S_IFLNK));
+    ASSERT_TRUE(identify(d / "f", again));
+    EXPECT_TRUE(file == again);
+    ASSERT_EQ(rename((d / "f").c_str(), (d / "kept").c_str()), 0);
+    write_file(d / "f", "x");
+    ASSERT_TRUE(identify(d / "f", again));
+    EXPECT_FALSE(file == again);
+    EXPECT_FALSE(identify(d / "missing", again));
 }
