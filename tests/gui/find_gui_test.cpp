@@ -650,6 +650,20 @@ TEST(FindResults, AwkwardNamesAreOneItemEachAndEveryCommandActsOnExactlyThatFile
         close_command_windows();
     }
 
+    // Copy of the fifo: recreated at once, never read (which would block for ever).
+    alarm(20);
+    select_result(results, tree + "/fifo");
+    use_menu(results, "file_copy");
+    ASSERT_EQ(popups("cm_shell").size(), 1u);
+    set_text(named(popups("cm_shell")[0], "*dest_tf"), copies.path());
+    XtCallCallbacks(named(popups("cm_shell")[0], "*cm_ok"), XmNactivateCallback, nullptr);
+    pump();
+    alarm(0);
+    struct stat fifo_st {};
+    ASSERT_EQ(lstat((copies / "fifo").c_str(), &fifo_st), 0);
+    EXPECT_TRUE(S_ISFIFO(fifo_st.st_mode));
+    EXPECT_EQ(tree_snapshot(tree), expected);
+
     // Run starts the program of that name, not one named by a piece of it.
     const std::string program = d / "run\nme";
     write_file(program, "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n", 0755);
