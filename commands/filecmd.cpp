@@ -198,7 +198,7 @@ std::string tool_failure_text(const std::string& command, const tool_result& res
 bool run_file_tool(const std::vector<std::string>& argv) {
     tool_result result = run_tool(argv);
     if (!tool_failed(result.status)) return true;
-    NoCanDoDetail(10, tool_failure_text(argv.empty() ? "" : argv[0], result));
+    NoCanDoDetail(warn_operation_failed, tool_failure_text(argv.empty() ? "" : argv[0], result));
     return false;
 }
 
@@ -217,7 +217,7 @@ void DeleteFile(const char* path) {
     auto* question = new delete_question{path, {}};
     if (!identify(question->path, question->identity)) {
         delete question;
-        NoCanDo(14);
+        NoCanDo(warn_does_not_exist);
         return;
     }
     XmStr message =
@@ -242,7 +242,7 @@ void DeleteCB(Widget w, XtPointer client, XtPointer) {
     // nothing), removing it would remove something the user never saw.
     item_identity now;
     if (!identify(question.path, now) || !(now == question.identity)) {
-        NoCanDo(14);
+        NoCanDo(warn_does_not_exist);
     } else {
         run_file_tool({"rm", "-r", "-f", "--", question.path});
         refresh();
