@@ -8,6 +8,7 @@
 #include "commands/getinfo.h"
 #include "messages/about.h"
 #include "messages/helpsys.h"
+#include "sharing/nfs.h"
 #include "support/xmholders.h"
 
 #include <cstdlib>
@@ -29,7 +30,7 @@ const menu_command menu_commands[] = {
     {105, display_info, [] { display_info(current_wd.c_str()); }},
     {106, nullptr, [] { exit(0); }},
     {107, nullptr, FindFileDialog},
-    // The Share codes 300 to 303 are served by the share administration.
+    {303, nullptr, nfs_server_config},
     {400, nullptr, dir_create_func},
     {401, nullptr, chdir_goto},
     {402, nullptr, chdir_home},

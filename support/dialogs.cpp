@@ -47,7 +47,8 @@ Widget label_at(const char* name, Widget parent, const std::string& text, Positi
 Widget text_field_at(const char* name, Widget parent, Position x, Position y, Dimension width,
                      const std::string& value) {
     ResourceList r;
-    place(r, x, y).add(XmNwidth, width);
+    place(r, x, y);
+    if (width) r.add(XmNwidth, width);
     if (!value.empty()) r.add(XmNvalue, value.c_str());
     return r.create_managed(name, xmTextFieldWidgetClass, parent);
 }

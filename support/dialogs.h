@@ -36,7 +36,8 @@ Widget fixed_board(const char* name, Widget shell, Dimension width, Dimension he
 // A label showing `text` as one segment (XmStringCreate, "\n" taken literally) at x, y.
 Widget label_at(const char* name, Widget parent, const std::string& text, Position x, Position y);
 
-// A text field of `width` at x, y holding `value`.
+// A text field of `width` at x, y holding `value`; a width of 0 is not set, and the field
+// keeps the width of its columns.
 Widget text_field_at(const char* name, Widget parent, Position x, Position y, Dimension width,
                      const std::string& value = "");
 

@@ -1,0 +1,141 @@
+#include "sharing/nfs.h"
+
+#include "support/childproc.h"
+#include "support/dialogs.h"
+#include "support/resourcelist.h"
+
+#include <Xm/Form.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ToggleB.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+unsigned char nfs_is_running = 0;
+Widget nfs_shell = nullptr;
+Widget nfs_t1 = nullptr;
+
+namespace {
+
+const char nfs_lock_file[] = "/var/lock/subsys/nfs";
+const char nfs_init_script[] = "/etc/rc.d/init.d/nfs";
+
+// One NFS dialog: its widgets and the state the server was found in when it opened, which
+// its OK compares with (another dialog's OK may have changed nfs_is_running meanwhile).
+struct nfs_dialog {
+    struct button_ref {
+        nfs_dialog* dialog;
+        int code; // 0 OK, 1 Cancel
+    };
+    Widget shell = nullptr;
+    Widget enable = nullptr;
+    bool found_running = false;
+    button_ref ok{this, 0};
+    button_ref cancel{this, 1};
+};
+
+// The globals name the dialog opened last only while it stands.
+void forget_nfs_dialog(Widget w, XtPointer, XtPointer) {
+    if (nfs_shell == w) {
+        nfs_shell = nullptr;
+        nfs_t1 = nullptr;
+    }
+}
+
+// A toggle that shows its own name, like the buttons below.
+Widget radio_toggle(const char* name, Widget rc, bool set) {
+    ResourceList r;
+    r.add(XmNset, set ? XmSET : XmUNSET);
+    return r.create_managed(name, xmToggleButtonWidgetClass, rc);
+}
+
+} // namespace
+
+void scan_for_nfs() {
+    int fd = open(nfs_lock_file, O_RDONLY | O_CLOEXEC);
+    nfs_is_running = fd >= 0;
+    if (fd >= 0) close(fd);
+}
+
+const char* nfs_script_argument(bool found_running, bool chosen_running) {
+    if (found_running == chosen_running) return nullptr;
+    return chosen_running ? "start" : "stop";
+}
+
+bool run_init_script(const std::string& script, const std::string& argument) {
+    int status = run_and_wait({script, argument});
+    if (exited_with(status, 0)) return true;
+    fprintf(stderr, "quorvel: %s %s failed: %s\n", script.c_str(), argument.c_str(),
+            describe_failure(status).c_str());
+    return false;
+}
+
+void nfs_server_config() {
+    scan_for_nfs();
+    auto* dlg = new nfs_dialog;
+    dlg->found_running = nfs_is_running;
+    dlg->shell = dialog_shell("NFS_server_config_popup", "Configure NFS Server");
+    XtAddCallback(dlg->shell, XmNdestroyCallback, forget_nfs_dialog, nullptr);
+    free_with_shell(dlg->shell, dlg);
+
+    ResourceList form_r;
+    form_r.add(XmNwidth, 240);
+    Widget form = form_r.create_managed("NFS_form", xmFormWidgetClass, dlg->shell);
+
+    ResourceList rc_r;
+    rc_r.add(XmNorientation, XmVERTICAL)
+        .add(XmNradioBehavior, True)
+        .attach_form(XmNtopAttachment)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNrightAttachment);
+    Widget rc = rc_r.create_managed("NFS_rc", xmRowColumnWidgetClass, form);
+    dlg->enable = radio_toggle("Enable NFS server", rc, dlg->found_running);
+    radio_toggle("Disable NFS server", rc, !dlg->found_running);
+
+    ResourceList ok_r;
+    ok_r.add(XmNwidth, 80)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, rc)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNbottomAttachment);
+    Widget ok = ok_r.create_managed("OK", xmPushButtonWidgetClass, form);
+    ResourceList cancel_r;
+    cancel_r.add(XmNwidth, 80)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, rc)
+        .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
+        .attach_form(XmNbottomAttachment);
+    Widget cancel = cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, form);
+    ResourceList help_r;
+    help_r.attach_widget(XmNtopAttachment, XmNtopWidget, rc)
+        .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
+        .attach_form(XmNrightAttachment)
+        .attach_form(XmNbottomAttachment);
+    help_r.create_managed("Help", xmPushButtonWidgetClass, form); // does nothing
+
+    XtAddCallback(ok, XmNactivateCallback, nfs_generalCB, &dlg->ok);
+    XtAddCallback(cancel, XmNactivateCallback, nfs_generalCB, &dlg->cancel);
+
+    nfs_shell = dlg->shell;
+    nfs_t1 = dlg->enable;
+    XtPopup(dlg->shell, XtGrabNone);
+}
+
+void nfs_generalCB(Widget, XtPointer client, XtPointer) {
+    const auto* ref = static_cast<const nfs_dialog::button_ref*>(client);
+    nfs_dialog* dlg = ref->dialog;
+    // Everything is taken before the shell goes: outside an event dispatch its destruction,
+    // and the record's with it, happen at once.
+    bool cancelled = ref->code == 1;
+    bool found = dlg->found_running;
+    bool chosen = XmToggleButtonGetState(dlg->enable);
+    XtDestroyWidget(dlg->shell);
+    if (cancelled) return;
+
+    // The server is in the state chosen only if the script ran; with nothing to run, another
+    // dialog may have changed it since this one opened, and nfs_is_running already says so.
+    if (const char* argument = nfs_script_argument(found, chosen)) {
+        run_init_script(nfs_init_script, argument);
+        nfs_is_running = chosen;
+    }
+}
