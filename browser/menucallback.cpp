@@ -9,6 +9,7 @@
 #include "messages/about.h"
 #include "messages/helpsys.h"
 #include "sharing/nfs.h"
+#include "sharing/smbshare.h"
 #include "support/xmholders.h"
 
 #include <cstdlib>
@@ -30,6 +31,9 @@ const menu_command menu_commands[] = {
     {105, display_info, [] { display_info(current_wd.c_str()); }},
     {106, nullptr, [] { exit(0); }},
     {107, nullptr, FindFileDialog},
+    {300, nullptr, SMB_server_config},
+    {301, SMB_add_share, [] { SMB_add_share(nullptr); }},
+    {302, nullptr, SMB_list_shares},
     {303, nullptr, nfs_server_config},
     {400, nullptr, dir_create_func},
     {401, nullptr, chdir_goto},

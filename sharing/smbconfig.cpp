@@ -439,6 +439,10 @@ std::string written_value(std::string_view v) {
 
 } // namespace
 
+std::string smb_normal_path(std::string_view path) {
+    return normalised(path);
+}
+
 int SMB_is_shared(const char* path) {
     if (!path || !*path) return 0;
     std::string given = normalised(path);

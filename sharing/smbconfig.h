@@ -74,6 +74,9 @@ void read_smb_config();
 // Both sides are compared as absolute paths, "." and ".." and repeated "/" resolved
 // without asking the file system.
 int SMB_is_shared(const char* path);
+// `path` made absolute against the working directory and normalised as SMB_is_shared compares
+// paths; empty when the working directory cannot be named.
+std::string smb_normal_path(std::string_view path);
 // Writes the model to /etc/smb.conf, the old file kept as /etc/smb.conf.old, then asks
 // whether to restart. With 0 the SMB server dialog's fields are pulled first
 // (smb_get_actual). A failed write leaves the old file as it was, says why on standard

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h> // first: the toolkit's headers define macros that break it
 
 #include "sharing/nfs.h"
+#include "sharing/smbconfig.h"
+#include "sharing/smbshare.h"
 
 #include "support/childproc.h"
 #include "tests/support/test_support.h"
 
-#include <cstring>
+#include <cstdlib>
+#include <unistd.h>
 
 TEST(NfsDialog, RunsTheScriptOnlyForAChangeAndWithTheRightWord) {
     struct row {
@@ -66,4 +69,184 @@ TEST(InitScript, FailuresAreReportedOnStandardError) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), r.expected);
     }
     EXPECT_EQ(zombie_children(), 0);
+}
+TEST(AddShare, FieldTextsAreTrimmedAndKeepNoLineEnd) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"", ""},
+        {"docs", "docs"},
+        {"  docs \t", "docs"},
+        {" \t ", ""},
+        {"two  words", "two  words"},
+        {"line\nbreak", "line break"},
+        {"trailing\n", "trailing"},
+        {"\n\n", ""},
+        {"C:\\", "C:\\"},
+    };
+    for (const auto& [typed, stored] : rows)
+        EXPECT_EQ(share_field_text(typed), stored) << typed;
+}
+
+namespace {
+
+// The working directory for the life of the holder.
+class InDirectory {
+  public:
+    explicit InDirectory(const std::string& dir) : old_(getcwd(nullptr, 0)) {
+        EXPECT_EQ(chdir(dir.c_str()), 0);
+    }
+    ~InDirectory() {
+        if (chdir(old_) != 0) ADD_FAILURE() << "cannot go back";
+        free(old_);
+    }
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+  private:
+    char* old_;
+};
+
+smb_share_params share_named(const std::string& name, const std::string& path = "") {
+    smb_share_params s;
+    s.name = name;
+    s.path = path;
+    return s;
+}
+
+void use_shares(const std::vector<std::string>& names) {
+    smb_reset_model();
+    for (const std::string& n : names)
+        smb_all_shares.push_back(share_named(n, "/srv/" + n));
+    smb_n_shares = static_cast<int>(smb_all_shares.size());
+}
+
+std::vector<std::string> names_now() {
+    std::vector<std::string> out;
+    for (const smb_share_params& s : smb_all_shares)
+        out.push_back(s.name);
+    return out;
+}
+
+} // namespace
+
+TEST(AddShare, TheRecordHoldsTheCleanedFieldsAndAgreeingWriteFlags) {
+    new_share_fields f;
+    f.path = " /srv//data/./x/../ \n";
+    f.name = " Data\n";
+    f.comment = "two\nlines ";
+    f.printer = " lp0 ";
+    f.valid_users = "\talice ";
+    f.write_list = "@staff\n";
+    f.browseable = true;
+    f.bpublic = true;
+    f.printable = true;
+    smb_share_params s = new_share(f);
+    EXPECT_EQ(s.name, "Data");
+    EXPECT_EQ(s.path, "/srv/data");
+    EXPECT_EQ(s.comment, "two lines");
+    EXPECT_EQ(s.printer, "lp0");
+    EXPECT_EQ(s.valid_users, "alice");
+    EXPECT_EQ(s.write_list, "@staff");
+    EXPECT_EQ(s.create_mode, "");
+    EXPECT_EQ(s.browseable, 1);
+    EXPECT_EQ(s.bpublic, 1);
+    EXPECT_EQ(s.printable, 1);
+
+    // Samba keeps one setting for both lines: only Writable without Read only writes.
+    struct row {
+        bool read_only, writable;
+        int out_writable, out_read_only;
+    };
+    for (const row& r : {row{false, false, 0, 1}, row{true, false, 0, 1}, row{false, true, 1, 0},
+                         row{true, true, 0, 1}}) {
+        new_share_fields g;
+        g.read_only = r.read_only;
+        g.writable = r.writable;
+        smb_share_params t = new_share(g);
+        EXPECT_EQ(t.writable, r.out_writable) << r.read_only << r.writable;
+        EXPECT_EQ(t.read_only, r.out_read_only) << r.read_only << r.writable;
+    }
+}
+
+TEST(AddShare, PathsAreMadeAbsoluteAndAnEmptyOneStaysEmpty) {
+    TempDir dir;
+    InDirectory in(dir.path());
+    const std::pair<std::string, std::string> rows[] = {
+        {"", ""},
+        {"  ", ""},
+        {"docs", dir.path() + "/docs"},
+        {"./docs/", dir.path() + "/docs"},
+        {"../", dir.path().substr(0, dir.path().rfind('/'))},
+        {"/", "/"},
+        {"//srv///x", "/srv/x"},
+        {"/srv/a b", "/srv/a b"},
+    };
+    for (const auto& [typed, stored] : rows) {
+        new_share_fields f;
+        f.path = typed;
+        EXPECT_EQ(new_share(f).path, stored) << typed;
+    }
+}
+
+TEST(AddShare, RefusesWhatSambaWouldMergeOrMisread) {
+    use_shares({"Projects", "media"});
+    const std::pair<std::string, std::string> rows[] = {
+        {"", "the share name is empty"},
+        {"a[b", "a share name cannot hold \"[\" or \"]\""},
+        {"ab]", "a share name cannot hold \"[\" or \"]\""},
+        {"global", "\"global\" names a section of its own"},
+        {"Printers", "\"Printers\" names a section of its own"},
+        {"HO MES", "\"HO MES\" names a section of its own"},
+        {"tmp", "\"tmp\" names a section of its own"},
+        {"projects", "a share named \"Projects\" exists"},
+        {"Me Dia", "a share named \"media\" exists"},
+        {"temp", ""},
+        {"globals", ""},
+        {"Project", ""},
+        {"a;b=c", ""},
+    };
+    for (const auto& [name, reason] : rows) {
+        new_share_fields f;
+        f.name = name;
+        EXPECT_EQ(share_refusal(f, new_share(f)), reason) << name;
+    }
+    smb_reset_model();
+}
+
+TEST(RemoveShare, TheLastShareTakesTheRemovedOnesPlace) {
+    struct row {
+        std::string removed;
+        std::vector<std::string> left;
+    };
+    const row rows[] = {
+        {"two", {"one", "three"}},
+        {"one", {"three", "two"}},
+        {"three", {"one", "two"}},
+    };
+    for (const row& r : rows) {
+        use_shares({"one", "two", "three"});
+        int index = find_share(share_named(r.removed, "/srv/" + r.removed));
+        ASSERT_GE(index, 0) << r.removed;
+        remove_share_at(static_cast<size_t>(index));
+        EXPECT_EQ(names_now(), r.left) << r.removed;
+        EXPECT_EQ(smb_n_shares, 2);
+    }
+    use_shares({"only"});
+    remove_share_at(0);
+    EXPECT_TRUE(smb_all_shares.empty());
+    EXPECT_EQ(smb_n_shares, 0);
+    remove_share_at(0); // nothing there: nothing happens
+    EXPECT_EQ(smb_n_shares, 0);
+}
+
+TEST(RemoveShare, AShareIsFoundByEveryFieldNotByItsPlace) {
+    use_shares({"one", "two"});
+    smb_share_params two = smb_all_shares[1];
+    EXPECT_EQ(find_share(two), 1);
+    remove_share_at(0); // "two" moves to index 0
+    EXPECT_EQ(find_share(two), 0);
+    smb_share_params changed = two;
+    changed.comment = "other";
+    EXPECT_EQ(find_share(changed), -1);
+    EXPECT_EQ(find_share(share_named("one", "/srv/one")), -1);
+    smb_reset_model();
 }
