@@ -113,6 +113,8 @@ void nfs_server_config() {
         .attach_form(XmNbottomAttachment);
     help_r.create_managed("Help", xmPushButtonWidgetClass, form); // does nothing
 
+    // The keys start at the choice; the form would give them to OK.
+    focus_first(form, rc);
     XtAddCallback(ok, XmNactivateCallback, nfs_generalCB, &dlg->ok);
     XtAddCallback(cancel, XmNactivateCallback, nfs_generalCB, &dlg->cancel);
 

@@ -362,7 +362,8 @@ void SMB_server_config() {
         .attach_form(XmNleftAttachment)
         .attach_form(XmNrightAttachment);
     d->notebook = nb_r.create_managed("SMB_notebook", xmNotebookWidgetClass, d->form);
-    build_global_page(d, notebook_page(d->notebook, "Global"));
+    Widget global_page = notebook_page(d->notebook, "Global");
+    build_global_page(d, global_page);
     build_printers_page(d, notebook_page(d->notebook, "Printers"));
     build_homes_page(d, notebook_page(d->notebook, "Home Dirs"));
 
@@ -392,6 +393,9 @@ void SMB_server_config() {
         .attach_form(XmNbottomAttachment);
     help_r.create_managed("Help", xmPushButtonWidgetClass, d->form); // does nothing
     XtAddCallback(ok, XmNactivateCallback, write_CB, d);
+    // Return in any field presses OK, as in every dialog of the program.
+    for (Widget field : {d->g_t1, d->g_t4, d->g_t6, d->p_t1, d->p_t6, d->h_t1, d->h_t4})
+        XtAddCallback(field, XmNactivateCallback, write_CB, d);
     XtAddCallback(cancel, XmNactivateCallback, SMB_Cancel, d->shell);
 
     XtSetSensitive(d->notebook, running);
@@ -399,8 +403,16 @@ void SMB_server_config() {
         set_actual(d);
     else
         set_defaults(d);
-    // Typing starts in the first field when the pages are editable.
-    if (running) focus_first(d->form, d->g_t1);
+    // Typing starts in the first field when the pages are editable, else at the choice that
+    // makes them so; the form would give the keys to Load defaults. The first field is found
+    // through each manager on the way, the notebook and its page.
+    if (running) {
+        focus_first(d->form, d->notebook);
+        focus_first(d->notebook, global_page);
+        focus_first(global_page, d->g_t1);
+    } else {
+        focus_first(d->form, rc);
+    }
     publish_server_dialog(d);
     XtPopup(d->shell, XtGrabNone);
 }
@@ -428,8 +440,8 @@ void write_CB(Widget, XtPointer client, XtPointer) {
     XtDestroyWidget(d->shell);
 }
 
-void SMB_Cancel(Widget, XtPointer client, XtPointer) {
-    XtDestroyWidget(static_cast<Widget>(client));
+void SMB_Cancel(Widget w, XtPointer client, XtPointer call) {
+    destroy_shell_CB(w, client, call);
 }
 
 void SMB_defaults_CB(Widget, XtPointer client, XtPointer) {
@@ -545,8 +557,8 @@ void local_add_CB(Widget, XtPointer client, XtPointer) {
     write_smb_config(1);
 }
 
-void local_cancel_CB(Widget, XtPointer client, XtPointer) {
-    XtDestroyWidget(static_cast<Widget>(client));
+void local_cancel_CB(Widget w, XtPointer client, XtPointer call) {
+    destroy_shell_CB(w, client, call);
 }
 
 // ---- Listing and removing shares ----
@@ -591,7 +603,8 @@ void SMB_list_shares() {
     XtAddCallback(remove, XmNactivateCallback, local_remove_CB, d);
     Widget cancel = button_at("Cancel", bb, 190, 130, 110, 30);
     XtAddCallback(cancel, XmNactivateCallback, local_cancel_CB, d->shell);
-    focus_first(bb, d->list);
+    // The list is where the keys start (the board would give them to its first button).
+    focus_first(bb, XtParent(d->list));
     last_list_dialog = d;
     list_list = d->list;
     XtPopup(d->shell, XtGrabNone);
