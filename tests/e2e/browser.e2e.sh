@@ -27,7 +27,10 @@ echo "- File/Exit with the keyboard (F10, Down, the mnemonic x) ends with status
 HOME=$home "$bin" & pid=$!; E2E_PIDS+=("$pid")
 win=$(wait_for_window '^quorvel: ') || fail "no main window"
 xdotool windowfocus --sync "$win"
-xdotool key F10; sleep 0.3; xdotool key Down; sleep 0.3; xdotool key x
+xdotool key F10; sleep 0.3; xdotool key Down
+# The mnemonic only works once the pane is up: wait for it rather than for a fixed time.
+[ -n "$(wait_for_popup 5)" ] || fail "File menu did not open by keys"
+xdotool key x
 [ "$(wait_for_exit "$pid")" = 0 ] || fail "Exit by keys did not end with status 0"
 
 echo "- HOME unset: it runs, with an empty icon area"
