@@ -23,14 +23,16 @@ constexpr mode_t dir_create_preset = 0755;
 // flips it (it was set, since toggle and mode agree). Only the bits of 0777 are touched.
 mode_t toggled_mode(mode_t mode, mode_t bit, bool set);
 
-// 0 when a subdirectory may be created in `dir`, else the warning code (15: not writable,
-// or its status cannot be read).
+// 0 when a subdirectory may be created in `dir`, else warn_directory_unwritable (not
+// writable, or its status cannot be read).
 int create_check(const std::string& dir);
 
-// Makes `dir` + "/" + `name` with `mode` (the file-creation mask still applies). 16 when
-// the name exists already, 0 otherwise, whether it was made or failed for another reason.
+// Makes `dir` + "/" + `name` with `mode` (the file-creation mask still applies):
+// warn_name_exists when the name exists already, 0 otherwise, whether it was made or failed
+// for another reason.
 int create_subdirectory(const std::string& dir, const std::string& name, mode_t mode);
 
 // 0 when `path`, taken exactly as typed, may be entered by Goto, else the warning code:
-// 14 nothing there (or its status is undetermined), 5 not readable, 13 not a directory.
+// warn_does_not_exist nothing there (or its status is undetermined), warn_cannot_enter not
+// readable, warn_not_a_directory not a directory.
 int goto_check(const std::string& path);
