@@ -1,0 +1,253 @@
+// The configuration as the program reads and writes it at its real paths, and the question
+// whether to restart the Samba daemons: its name, text and buttons, what each answer runs
+// and says, and the faults of a write that fails (read-only /etc, a full disk, the file size
+// limit), none of which may touch the old file or ask anything. Runs in the private mount
+// namespace of tests/support/share_ns.sh, with its fixture and stand-in init scripts.
+#include "tests/gui/harness.h"
+
+#include "sharing/smbconfig.h"
+#include "support/childproc.h"
+#include "tests/support/smb_model.h"
+#include "tests/support/test_support.h"
+
+#include <Xm/MessageB.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const char question_text[] = "A new configuration has been saved as /etc/smb.conf.  The old\n"
+                             "configuration is in /etc/smb.conf.old.\n\n"
+                             "In order for these changes to take effect, you must restart the\n"
+                             "SMB daemons.  Do you wish to do that now?";
+
+std::string ns_dir() {
+    const char* d = getenv("QUORVEL_NS_DIR");
+    return d ? d : "";
+}
+
+std::string calls_log() {
+    return read_file(ns_dir() + "/calls.log");
+}
+
+// What the program writes on standard error while the holder lives.
+class StderrCapture {
+  public:
+    StderrCapture() : file_(dir_ / "stderr") {
+        fflush(stderr);
+        saved_ = dup(2);
+        int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~StderrCapture() { restore(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    std::string text() {
+        restore();
+        return read_file(file_);
+    }
+
+  private:
+    void restore() {
+        if (saved_ < 0) return;
+        fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        saved_ = -1;
+    }
+    TempDir dir_;
+    std::string file_;
+    int saved_ = -1;
+};
+
+std::vector<Widget> questions() {
+    std::vector<Widget> out;
+    for (Widget shell : popups("smb_rs_now_popup"))
+        if (Widget box = named(shell, "smb_rs_now")) out.push_back(box);
+    return out;
+}
+
+Widget button_of(Widget box, unsigned char which) {
+    return XmMessageBoxGetChild(box, which);
+}
+
+class SmbRestart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (ns_dir().empty()) GTEST_SKIP() << "runs only inside tests/support/share_ns.sh";
+        fixture_ = read_file("/etc/smb.conf");
+    }
+    std::string fixture_;
+};
+
+} // namespace
+
+TEST_F(SmbRestart, StartUpReadTheFixtureAndTheLockFile) {
+    EXPECT_EQ(smb_conf_exists, 1);
+    EXPECT_EQ(smb_is_running, 1);
+    ASSERT_GE(smb_n_shares, 1);
+    EXPECT_EQ(smb_all_shares[0].name, "Projects");
+    EXPECT_EQ(smb_global_section.workgroup, "OFFICE NET");
+}
+
+TEST_F(SmbRestart, AWriteKeepsTheBackupAndAsksOnceEachTime) {
+    smb_model_dump model = dump_smb_model();
+    StderrCapture err;
+    write_smb_config(1);
+    pump();
+    EXPECT_EQ(read_file("/etc/smb.conf"), smb_config_text());
+    EXPECT_EQ(read_file("/etc/smb.conf.old"), fixture_);
+    EXPECT_EQ(dump_smb_model(), model) << "writing changes nothing in the model";
+
+    std::vector<Widget> asked = questions();
+    ASSERT_EQ(asked.size(), 1u);
+    Widget box = asked[0];
+    EXPECT_TRUE(XtIsManaged(box));
+    EXPECT_EQ(message_text(box), question_text);
+    EXPECT_EQ(label_text(button_of(box, XmDIALOG_OK_BUTTON)), "Restart");
+    EXPECT_EQ(label_text(button_of(box, XmDIALOG_CANCEL_BUTTON)), "Don't Restart");
+    EXPECT_EQ(label_text(button_of(box, XmDIALOG_HELP_BUTTON)), "Help");
+    Dimension width = 0;
+    XtVaGetValues(box, XmNwidth, &width, nullptr);
+    EXPECT_EQ(width, 500);
+    unsigned char style = 0;
+    XtVaGetValues(box, XmNdialogStyle, &style, nullptr);
+    EXPECT_EQ(style, XmDIALOG_MODELESS);
+
+    click(button_of(box, XmDIALOG_HELP_BUTTON));
+    pump();
+    EXPECT_EQ(questions().size(), 1u) << "Help does nothing";
+
+    write_smb_config(1);
+    pump();
+    EXPECT_EQ(questions().size(), 2u) << "every write asks anew";
+    EXPECT_EQ(read_file("/etc/smb.conf.old"), smb_config_text());
+    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(calls_log(), "");
+}
+
+TEST_F(SmbRestart, DontRestartClosesAndSaysSo) {
+    write_smb_config(1);
+    pump();
+    ASSERT_EQ(questions().size(), 1u);
+    StderrCapture err;
+    click(button_of(questions()[0], XmDIALOG_CANCEL_BUTTON));
+    pump();
+    EXPECT_TRUE(questions().empty());
+    EXPECT_EQ(err.text(), "OK, not restarting.\n");
+    EXPECT_EQ(calls_log(), "");
+}
+
+TEST_F(SmbRestart, AWindowManagerCloseAnswersNothing) {
+    write_smb_config(1);
+    pump();
+    ASSERT_EQ(questions().size(), 1u);
+    StderrCapture err;
+    close_by_window_manager(XtParent(questions()[0]));
+    pump();
+    EXPECT_TRUE(questions().empty());
+    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(calls_log(), "");
+}
+
+TEST_F(SmbRestart, RestartStopsAndStartsFiveSecondsLater) {
+    // A stand-in that also notes when it ran, in nanoseconds.
+    write_file("/etc/rc.d/init.d/smb",
+               "#!/bin/sh\necho \"$0 $* uid=$(id -u) $(date +%s%N)\" >>" + ns_dir() +
+                   "/calls.log\n",
+               0755);
+    write_smb_config(1);
+    pump();
+    ASSERT_EQ(questions().size(), 1u);
+    StderrCapture err;
+    auto start = std::chrono::steady_clock::now();
+    click(button_of(questions()[0], XmDIALOG_OK_BUTTON));
+    auto took = std::chrono::steady_clock::now() - start;
+    pump();
+    EXPECT_TRUE(questions().empty()) << "the question goes once Restart has run";
+    EXPECT_EQ(err.text(), "Restarting...\n");
+    EXPECT_GE(took, std::chrono::seconds(5));
+    EXPECT_LT(took, std::chrono::seconds(9));
+
+    std::string log = calls_log();
+    long long stop_ns = 0, start_ns = 0;
+    char stop_arg[16] = "", start_arg[16] = "";
+    ASSERT_EQ(sscanf(log.c_str(),
+                     "/etc/rc.d/init.d/smb %15s uid=0 %lld\n/etc/rc.d/init.d/smb %15s uid=0 %lld\n",
+                     stop_arg, &stop_ns, start_arg, &start_ns),
+              4)
+        << log;
+    EXPECT_STREQ(stop_arg, "stop");
+    EXPECT_STREQ(start_arg, "start");
+    EXPECT_GE(start_ns - stop_ns, 5'000'000'000LL);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+}
+
+TEST_F(SmbRestart, AFailingScriptIsReported) {
+    write_file("/etc/rc.d/init.d/smb", "#!/bin/sh\nread line\nexit 3\n", 0755);
+    write_smb_config(1);
+    pump();
+    ASSERT_EQ(questions().size(), 1u);
+    StderrCapture err;
+    click(button_of(questions()[0], XmDIALOG_OK_BUTTON));
+    pump();
+    // "read" finds standard input at its end at once: the script never waits for a terminal.
+    EXPECT_EQ(err.text(), "Restarting...\n"
+                          "quorvel: /etc/rc.d/init.d/smb stop failed: exit status 3\n"
+                          "quorvel: /etc/rc.d/init.d/smb start failed: exit status 3\n");
+    EXPECT_TRUE(questions().empty());
+}
+
+// Each fault: the old file stays whole, no temporary file is left, nothing is asked, and
+// the reason reaches standard error.
+class SmbWriteFault : public SmbRestart {
+  protected:
+    void expect_refused(const std::string& reason) {
+        std::vector<std::string> before = etc_smb_names();
+        StderrCapture err;
+        write_smb_config(1);
+        pump();
+        EXPECT_EQ(err.text(), "quorvel: cannot write /etc/smb.conf: " + reason + "\n");
+        EXPECT_TRUE(questions().empty());
+        EXPECT_EQ(read_file("/etc/smb.conf"), fixture_);
+        EXPECT_EQ(etc_smb_names(), before);
+    }
+    static std::vector<std::string> etc_smb_names() {
+        std::vector<std::string> out;
+        run_and_read_lines({"ls", "-A", "/etc"}, [&out](const std::string& name) {
+            if (name.find("smb.conf") != std::string::npos) out.push_back(name);
+        });
+        return out;
+    }
+};
+
+TEST_F(SmbWriteFault, ReadOnlyEtc) {
+    ASSERT_TRUE(exited_with(run_and_wait({"mount", "--bind", "/etc", "/etc"}), 0));
+    ASSERT_TRUE(exited_with(run_and_wait({"mount", "-o", "remount,bind,ro", "/etc"}), 0));
+    expect_refused("Read-only file system");
+}
+
+TEST_F(SmbWriteFault, FullDisk) {
+    ASSERT_TRUE(
+        exited_with(run_and_wait({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", "/etc"}), 0));
+    write_file("/etc/smb.conf", fixture_);
+    smb_all_shares[0].comment = std::string(20000, 'c');
+    expect_refused("No space left on device");
+}
+
+TEST_F(SmbWriteFault, FileSizeLimit) {
+    std::string text = smb_config_text();
+    ASSERT_GT(text.size(), 1024u);
+    struct rlimit old, small = {1024, 1024};
+    getrlimit(RLIMIT_FSIZE, &old);
+    small.rlim_max = old.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    expect_refused("File too large");
+    setrlimit(RLIMIT_FSIZE, &old);
+}
