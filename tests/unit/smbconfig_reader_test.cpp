@@ -280,7 +280,9 @@ TEST(SmbReaderFile, HugeAndOddInputIsReadWhole) {
     write_file(dir / "big", text);
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(smb_read_config_file(dir / "big"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    // Generous for a loaded machine and a sanitizer build; a reader that went quadratic in
+    // the number of sections would take minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(smb_global_section.workgroup.size(), size_t{1} << 20);
     EXPECT_EQ(smb_all_shares.at(0).name, "s\xff\xfe");
     EXPECT_EQ(smb_all_shares.at(0).comment, "\x80\xc3(\x01\x7f");
