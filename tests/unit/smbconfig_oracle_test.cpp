@@ -1,0 +1,233 @@
+// Samba's own testparm as the judge: every modelled parameter of every section answers
+// alike for a fixture and for the file written from the model read from it, and a written
+// file loads without a complaint.
+#include <gtest/gtest.h>
+
+#include "sharing/smbconfig.h"
+
+#include "support/childproc.h"
+#include "tests/support/test_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool have_testparm() {
+    return exited_with(run_and_read_lines({"testparm", "-V"}, [](const std::string&) {}), 0);
+}
+
+struct answer {
+    int status = -1;
+    std::string text;
+};
+
+// testparm's stderr says how it loaded the file, for every query: kept out of the test log.
+class QuietStderr {
+  public:
+    QuietStderr() : saved_(dup(2)) {
+        int fd = open("/dev/null", O_WRONLY);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~QuietStderr() {
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_;
+};
+
+// Runs every argv, a few at a time: each testparm takes a good part of a second.
+std::vector<answer> run_all(const std::vector<std::vector<std::string>>& commands) {
+    std::vector<answer> out(commands.size());
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i; (i = next++) < commands.size();) {
+            answer& a = out[i];
+            a.status = run_and_read_lines(commands[i], [&a](const std::string& line) {
+                a.text += line;
+                a.text += '\n';
+            });
+        }
+    };
+    QuietStderr quiet;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 4; ++t)
+        pool.emplace_back(worker);
+    for (std::thread& t : pool)
+        t.join();
+    return out;
+}
+
+struct query {
+    std::string section;
+    std::string parameter;
+};
+
+const std::vector<std::string> global_parameters = {"hosts allow",   "encrypt passwords",
+                                                    "load printers", "password server",
+                                                    "security",      "workgroup"};
+const std::vector<std::string> printer_parameters = {"comment",   "browseable", "guest ok",
+                                                     "read only", "printable",  "create mask"};
+const std::vector<std::string> homes_parameters = {
+    "comment", "valid users", "browseable", "guest ok", "read only", "printable", "create mask"};
+const std::vector<std::string> share_parameters = {
+    "comment",    "path",     "valid users", "write list", "printer name",
+    "browseable", "guest ok", "read only",   "printable",  "create mask"};
+
+// Every modelled parameter of every section the model holds; [tmp] is written as a fixed
+// block, so of it only its presence is asked.
+std::vector<query> modelled_queries() {
+    std::vector<query> out;
+    auto add = [&out](const std::string& section, const std::vector<std::string>& params) {
+        for (const std::string& p : params)
+            out.push_back({section, p});
+    };
+    add("global", global_parameters);
+    add("printers", printer_parameters);
+    add("homes", homes_parameters);
+    if (tmp_is_shared) out.push_back({"tmp", "available"});
+    for (int i = 0; i < smb_n_shares; ++i)
+        add(smb_all_shares[static_cast<size_t>(i)].name, share_parameters);
+    return out;
+}
+
+std::vector<answer> ask(const std::string& file, const std::vector<query>& queries) {
+    std::vector<std::vector<std::string>> commands;
+    for (const query& q : queries)
+        commands.push_back({"testparm", "-s", "--section-name=" + q.section,
+                            "--parameter-name=" + q.parameter, file});
+    return run_all(commands);
+}
+
+// What a load of the whole file says that matters: lines naming something Samba refused.
+std::vector<std::string> complaints(const std::string& file, int& status) {
+    std::vector<std::string> out;
+    QuietStderr quiet;
+    status = run_and_read_lines(
+        {"testparm", "-s", "--debug-stdout", file}, [&out](const std::string& line) {
+            for (const char* word : {"Unknown", "Ignoring", "not boolean", "Invalid"})
+                if (line.find(word) != std::string::npos) {
+                    out.push_back(line);
+                    break;
+                }
+        });
+    return out;
+}
+
+class SmbOracle : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!have_testparm())
+            GTEST_SKIP() << "testparm (Debian package samba-common-bin) is not installed";
+    }
+    TempDir dir_;
+};
+
+} // namespace
+
+TEST_F(SmbOracle, WrittenFilesAnswerAsTheirFixtures) {
+    for (const char* name : {"hand-edited.conf", "distribution.conf"}) {
+        SCOPED_TRACE(name);
+        std::string fixture = std::string(QUORVEL_SMB_FIXTURES) + "/" + name;
+        ASSERT_TRUE(smb_read_config_file(fixture));
+        std::string written = dir_ / (std::string("written-") + name);
+        write_file(written, smb_config_text());
+
+        std::vector<query> queries = modelled_queries();
+        std::vector<answer> want = ask(fixture, queries), got = ask(written, queries);
+        ASSERT_EQ(want.size(), got.size());
+        for (size_t i = 0; i < queries.size(); ++i) {
+            SCOPED_TRACE("[" + queries[i].section + "] " + queries[i].parameter);
+            EXPECT_TRUE(exited_with(want[i].status, 0)) << "the fixture has no such section";
+            EXPECT_EQ(got[i].status, want[i].status);
+            EXPECT_EQ(got[i].text, want[i].text);
+        }
+        int status = -1;
+        EXPECT_EQ(complaints(written, status), std::vector<std::string>{});
+        EXPECT_TRUE(exited_with(status, 0));
+    }
+}
+
+TEST_F(SmbOracle, WrittenModelsLoadCleanly) {
+    struct model_case {
+        const char* what;
+        void (*make)();
+        std::vector<std::string> complaints;
+        int status;
+    };
+    const model_case cases[] = {
+        {"the model of no file", [] { smb_reset_model(); }, {}, 0},
+        {"a full model with awkward values",
+         [] {
+             smb_reset_model();
+             smb_global_section.security_user = 1;
+             smb_global_section.workgroup = "W";
+             smb_global_section.allow_hosts = "10.0.0.\n";
+             smb_printers_section.create_mode = "0x600"; // not written
+             smb_homes_section.valid_users = "%S";
+             tmp_is_shared = 1;
+             smb_share_params s;
+             s.name = "docs";
+             s.comment = "C:\\";
+             s.path = "/srv/docs\n";
+             s.valid_users = "a b\n";
+             s.create_mode = "9";
+             smb_all_shares = {s};
+             smb_n_shares = 1;
+         },
+         {},
+         0},
+        {"a share-level model",
+         [] {
+             smb_reset_model();
+             smb_global_section.security_share = 1;
+         },
+         {"WARNING: Ignoring invalid value 'share' for parameter 'security'"},
+         1},
+    };
+    for (const model_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        std::string file = dir_ / "smb.conf";
+        write_file(file, smb_config_text());
+        int status = -1;
+        EXPECT_EQ(complaints(file, status), c.complaints);
+        EXPECT_TRUE(exited_with(status, c.status)) << status;
+    }
+}
+
+TEST_F(SmbOracle, ValuesFromDialogsReachSambaAsMeant) {
+    // What a dialog stores: text fields with a line end, blanks, a path with a "\" at its end.
+    smb_reset_model();
+    smb_global_section.allow_hosts = " 10.0.0. \n";
+    smb_share_params s;
+    s.name = "docs";
+    s.comment = "C:\\";
+    s.path = "/srv/docs\n";
+    s.valid_users = "a  b\n";
+    smb_all_shares = {s};
+    smb_n_shares = 1;
+    std::string file = dir_ / "smb.conf";
+    write_file(file, smb_config_text());
+    std::vector<answer> got = ask(file, {{"global", "hosts allow"},
+                                         {"docs", "comment"},
+                                         {"docs", "path"},
+                                         {"docs", "valid users"},
+                                         {"docs", "read only"}});
+    std::vector<std::string> texts;
+    for (const answer& a : got)
+        texts.push_back(a.text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"10.0.0.\n", "C:\n", "/srv/docs\n", "a b\n", "Yes\n"}));
+}
