@@ -8,6 +8,7 @@ packages=(
     googletest libgtest-dev
     xvfb xdotool x11-utils mwm xfonts-base xfonts-75dpi xfonts-100dpi imagemagick
     findutils coreutils util-linux python3
+    samba-common-bin clang libclang-rt-dev
 )
 
 missing=()

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds quorvel and runs every test: unit, GUI and end-to-end, then the unit and GUI
-# tests again in a sanitizer build. Starts and stops its own Xvfb.
+# tests again in a sanitizer build, then the fuzz target of the configuration reader for a
+# bounded time in a clang build of its own. Starts and stops its own Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 "$root/scripts/build.sh" "$root/build"
 "$root/scripts/build.sh" "$root/build-asan" -DQUORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON \
+    -DQUORVEL_WERROR=ON >/dev/null
+cmake --build "$root/build-fuzz" -j"$jobs" --target smb_reader_fuzz
 
 . "$root/scripts/xvfb.sh"
 start_xvfb
@@ -24,4 +28,7 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "Sanitizer build: unit and GUI tests"
 ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -L 'unit|gui' || status=1
+
+echo "Fuzzing the configuration reader"
+ctest --test-dir "$root/build-fuzz" --output-on-failure -L fuzz || status=1
 exit $status
