@@ -3,6 +3,7 @@
 #include "browser/main.h"
 #include "sharing/smbshare.h"
 #include "support/childproc.h"
+#include "support/resourcelist.h"
 #include "support/xmholders.h"
 
 #include <Xm/MessageB.h>
@@ -843,14 +844,14 @@ void smb_restart() {
                                  "SMB daemons.  Do you wish to do that now?");
     XmStr restart = XmStr::lines("Restart");
     XmStr dont = XmStr::lines("Don't Restart");
-    std::vector<Arg> args(5);
-    XtSetArg(args[0], XmNmessageString, message.get());
-    XtSetArg(args[1], XmNokLabelString, restart.get());
-    XtSetArg(args[2], XmNcancelLabelString, dont.get());
-    XtSetArg(args[3], XmNwidth, 500);
-    XtSetArg(args[4], XmNdeleteResponse, XmDO_NOTHING);
-    Widget box = XmCreateQuestionDialog(top_level, const_cast<char*>("smb_rs_now"), args.data(),
-                                        static_cast<Cardinal>(args.size()));
+    ResourceList r;
+    r.add(XmNmessageString, message.get())
+        .add(XmNokLabelString, restart.get())
+        .add(XmNcancelLabelString, dont.get())
+        .add(XmNwidth, 500)
+        .add(XmNdeleteResponse, XmDO_NOTHING);
+    Widget box =
+        XmCreateQuestionDialog(top_level, const_cast<char*>("smb_rs_now"), r.data(), r.size());
     XtManageChild(box);
     XtAddCallback(box, XmNokCallback, smb_restart_okCB, nullptr);
     XtAddCallback(box, XmNcancelCallback, smb_restart_cancelCB, nullptr);
