@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -250,4 +251,19 @@ TEST_F(SmbWriteFault, FileSizeLimit) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     expect_refused("File too large");
     setrlimit(RLIMIT_FSIZE, &old);
+}
+
+TEST_F(SmbRestart, ALinkedConfigurationStaysALink) {
+    ASSERT_EQ(rename("/etc/smb.conf", "/etc/smb-real.conf"), 0);
+    ASSERT_EQ(symlink("smb-real.conf", "/etc/smb.conf"), 0);
+    write_smb_config(1);
+    pump();
+    struct stat st;
+    ASSERT_EQ(lstat("/etc/smb.conf", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_file("/etc/smb-real.conf"), smb_config_text());
+    ASSERT_EQ(lstat("/etc/smb.conf.old", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_file("/etc/smb.conf.old"), fixture_);
+    EXPECT_EQ(questions().size(), 1u);
 }
