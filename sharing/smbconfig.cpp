@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -605,8 +604,8 @@ class fd_holder {
     int fd_;
 };
 
-// A failure of a write that may not exceed the file size limit: the signal would end the
-// program, where the error lets the old file stand.
+// While the file is written, a write past the file size limit fails with EFBIG instead of
+// ending the program by SIGXFSZ, so the old file stands.
 class ignore_file_size_signal {
   public:
     ignore_file_size_signal() {
@@ -815,18 +814,11 @@ void smb_restart_closeCB(Widget, XtPointer box, XtPointer) {
     XtDestroyWidget(static_cast<Widget>(box));
 }
 
-std::string how_it_ended(int status) {
-    if (status < 0) return "cannot start";
-    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-    return "status " + std::to_string(status);
-}
-
 void run_init_script(const char* arg) {
     int status = run_and_wait({smb_init_script, arg});
-    if (!exited_with(status, 0))
+    if (tool_failed(status))
         fprintf(stderr, "quorvel: %s %s failed: %s\n", smb_init_script, arg,
-                how_it_ended(status).c_str());
+                describe_failure(status).c_str());
 }
 
 void pause_seconds(time_t seconds) {

@@ -200,8 +200,8 @@ TEST_F(SmbRestart, AFailingScriptIsReported) {
     pump();
     // "read" finds standard input at its end at once: the script never waits for a terminal.
     EXPECT_EQ(err.text(), "Restarting...\n"
-                          "quorvel: /etc/rc.d/init.d/smb stop failed: exit status 3\n"
-                          "quorvel: /etc/rc.d/init.d/smb start failed: exit status 3\n");
+                          "quorvel: /etc/rc.d/init.d/smb stop failed: ended with status 3\n"
+                          "quorvel: /etc/rc.d/init.d/smb start failed: ended with status 3\n");
     EXPECT_TRUE(questions().empty());
 }
 
