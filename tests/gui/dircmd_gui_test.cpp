@@ -9,8 +9,6 @@
 #include "commands/dircmd.h"
 #include "tests/support/test_support.h"
 
-#include <X11/IntrinsicP.h>
-#include <X11/ShellP.h>
 #include <Xm/BulletinB.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
@@ -66,58 +64,6 @@ Widget open_create() {
 Widget open_goto() {
     activate_menu_item("dir_goto");
     return newest("goto_shell");
-}
-
-struct placed {
-    const char* path; // below the shell
-    WidgetClass cls;
-    Position x, y;
-    Dimension width, height; // 0: natural
-    const char* label;       // nullptr: not a label
-};
-
-// Every child stands where it is placed, at its size, and inside the board.
-void check_layout(Widget shell, const std::vector<placed>& table) {
-    Widget board = XtParent(named(shell, table.front().path));
-    Dimension bw = 0, bh = 0;
-    XtVaGetValues(board, XmNwidth, &bw, XmNheight, &bh, nullptr);
-    for (const placed& p : table) {
-        SCOPED_TRACE(p.path);
-        Widget w = named(shell, p.path);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(XtClass(w), p.cls);
-        EXPECT_TRUE(XtIsManaged(w));
-        Position x = -1, y = -1;
-        Dimension width = 0, height = 0;
-        XtVaGetValues(w, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
-        EXPECT_EQ(x, p.x);
-        EXPECT_EQ(y, p.y);
-        if (p.width) {
-            EXPECT_EQ(width, p.width);
-        }
-        if (p.height) {
-            EXPECT_EQ(height, p.height);
-        }
-        EXPECT_LE(x + width, bw) << "clipped on the right";
-        EXPECT_LE(y + height, bh) << "clipped at the bottom";
-        if (p.label) {
-            EXPECT_EQ(label_text(w), p.label);
-        }
-    }
-}
-
-void check_popup_shell(Widget shell, const char* title, Dimension width, Dimension height) {
-    ASSERT_NE(shell, nullptr);
-    EXPECT_EQ(XtClass(shell), vendorShellWidgetClass);
-    EXPECT_EQ(XtParent(shell), top_level);
-    EXPECT_EQ(shell_title(shell), title);
-    Dimension w = 0, h = 0;
-    XtVaGetValues(shell, XmNwidth, &w, XmNheight, &h, nullptr);
-    EXPECT_EQ(w, width);
-    EXPECT_EQ(h, height);
-    auto* sw = reinterpret_cast<ShellWidget>(shell);
-    EXPECT_TRUE(sw->shell.popped_up);
-    EXPECT_EQ(sw->shell.grab_kind, XtGrabNone) << "the main window stays usable";
 }
 
 } // namespace

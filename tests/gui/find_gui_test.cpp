@@ -64,16 +64,6 @@ Widget results_list(Widget results) {
     return named(results, "*f_slist");
 }
 
-std::vector<std::string> list_items(Widget list) {
-    XmStringTable items = nullptr;
-    int count = 0;
-    XtVaGetValues(list, XmNitems, &items, XmNitemCount, &count, nullptr);
-    std::vector<std::string> out;
-    for (int i = 0; i < count; ++i)
-        out.push_back(xmstring_text(items[i]));
-    return out;
-}
-
 // What find itself prints for this search, in its order: the reference for the list.
 std::vector<std::string> find_output(const std::string& start, const std::string& pattern) {
     std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include "tests/support/test_support.h"
 
 #include <X11/IntrinsicP.h>
+#include <X11/ShellP.h>
 #include <X11/keysym.h>
 #include <Xm/Container.h>
 #include <Xm/IconG.h>
@@ -299,4 +300,59 @@ bool takes_buttons(Widget w) {
 
 bool main_window_takes_buttons() {
     return takes_buttons(named(top_level, "fm_main_window"));
+}
+
+void check_layout(Widget root, const std::vector<placed>& table) {
+    for (const placed& p : table) {
+        SCOPED_TRACE(p.path);
+        Widget w = named(root, p.path);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(XtClass(w), p.cls);
+        EXPECT_TRUE(XtIsManaged(w));
+        Position x = -1, y = -1;
+        Dimension width = 0, height = 0, pw = 0, ph = 0;
+        XtVaGetValues(w, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+        XtVaGetValues(XtParent(w), XmNwidth, &pw, XmNheight, &ph, nullptr);
+        EXPECT_EQ(x, p.x);
+        EXPECT_EQ(y, p.y);
+        if (p.width) {
+            EXPECT_EQ(width, p.width);
+        }
+        if (p.height) {
+            EXPECT_EQ(height, p.height);
+        }
+        EXPECT_LE(x + width, pw) << "clipped on the right";
+        EXPECT_LE(y + height, ph) << "clipped at the bottom";
+        if (p.label) {
+            EXPECT_EQ(label_text(w), p.label);
+        }
+    }
+}
+
+void check_popup_shell(Widget shell, const char* title, Dimension width, Dimension height) {
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(XtClass(shell), vendorShellWidgetClass);
+    EXPECT_EQ(XtParent(shell), top_level);
+    EXPECT_EQ(shell_title(shell), title);
+    Dimension w = 0, h = 0;
+    XtVaGetValues(shell, XmNwidth, &w, XmNheight, &h, nullptr);
+    if (width) {
+        EXPECT_EQ(w, width);
+    }
+    if (height) {
+        EXPECT_EQ(h, height);
+    }
+    auto* sw = reinterpret_cast<ShellWidget>(shell);
+    EXPECT_TRUE(sw->shell.popped_up);
+    EXPECT_EQ(sw->shell.grab_kind, XtGrabNone) << "the main window stays usable";
+}
+
+std::vector<std::string> list_items(Widget list) {
+    XmStringTable items = nullptr;
+    int count = 0;
+    XtVaGetValues(list, XmNitems, &items, XmNitemCount, &count, nullptr);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(xmstring_text(items[i]));
+    return out;
 }

@@ -78,6 +78,24 @@ void click(Widget button);
 // to the field's window and delivered through the event loop, as typing it would be.
 void press_return_in(Widget field);
 
+// Where a widget below a dialog's shell stands, for check_layout.
+struct placed {
+    const char* path; // below the root given to check_layout
+    WidgetClass cls;
+    Position x, y;
+    Dimension width, height; // 0: not checked
+    const char* label;       // nullptr: not checked
+};
+// Each widget is managed, of its class, at its place and size, wholly inside its parent
+// (nothing clipped), and shows its label.
+void check_layout(Widget root, const std::vector<placed>& table);
+// A popped-up vendor shell of top_level with that title and size (0: not checked) that takes
+// no grab, so the main window stays usable.
+void check_popup_shell(Widget shell, const char* title, Dimension width = 0, Dimension height = 0);
+
+// The items of a list widget, each as its whole text.
+std::vector<std::string> list_items(Widget list);
+
 // Whether a pointer button on `w` would reach it: Xt drops it while a shell that does not
 // hold `w` has an exclusive grab.
 bool takes_buttons(Widget w);
