@@ -1,0 +1,410 @@
+// The icon area's geometry: after any drawing every managed icon lies inside the icon area,
+// no two overlap and the last one can be scrolled into view; across directories of long and
+// short names, thousands of entries, names long enough that no grid fits, window resizes,
+// the keyboard, and redraws in a burst.
+#include "tests/gui/harness.h" // first: see there
+
+#include "browser/filearea.h"
+#include "browser/getdir.h"
+#include "tests/support/test_support.h"
+
+#include <X11/keysym.h>
+#include <Xm/Container.h>
+#include <Xm/IconG.h>
+#include <Xm/ScrolledW.h>
+#include <Xm/TextF.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+struct rect {
+    std::string name;
+    int x, y, width, height;
+};
+
+rect geometry(Widget w) {
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(w, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+    return {XtName(w), x, y, width, height};
+}
+
+// The managed icons of the icon area, in creation order.
+std::vector<Widget> managed_icons() {
+    std::vector<Widget> out;
+    for (Widget w : live_children(fm_container))
+        if (XmIsIconGadget(w) && XtIsManaged(w)) out.push_back(w);
+    return out;
+}
+
+bool overlap(const rect& a, const rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// The first pair of icons drawn over each other, found through buckets of the plane so
+// that 10,000 icons take no 50 million comparisons.
+std::string overlapping_pair(const std::vector<rect>& rects) {
+    constexpr int bucket = 256;
+    std::map<std::pair<int, int>, std::vector<size_t>> buckets;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const rect& r = rects[i];
+        for (int bx = r.x / bucket; bx <= (r.x + r.width - 1) / bucket; ++bx)
+            for (int by = r.y / bucket; by <= (r.y + r.height - 1) / bucket; ++by) {
+                for (size_t j : buckets[{bx, by}])
+                    if (overlap(rects[j], r)) return rects[j].name + " and " + r.name;
+                buckets[{bx, by}].push_back(i);
+            }
+    }
+    return "";
+}
+
+Dimension dimension(Widget w, const char* resource) {
+    Dimension d = 0;
+    XtVaGetValues(w, resource, &d, nullptr);
+    return d;
+}
+
+// Scrolls `icon` into view as the scrolled window would for the user, and says whether it
+// then shows inside the clip window: whole, or from its left edge on when it is the wider.
+bool scrolls_into_view(Widget icon) {
+    XmScrollVisible(fm_scroll1, icon, 0, 0);
+    pump();
+    Widget clip = XtParent(fm_container);
+    Position cx = 0, cy = 0;
+    XtVaGetValues(fm_container, XmNx, &cx, XmNy, &cy, nullptr);
+    rect r = geometry(icon);
+    int left = cx + r.x, top = cy + r.y;
+    int view_width = dimension(clip, XmNwidth), view_height = dimension(clip, XmNheight);
+    return left >= 0 && top >= 0 && left + std::min(r.width, view_width) <= view_width &&
+           top + std::min(r.height, view_height) <= view_height;
+}
+
+// Every managed icon inside the icon area, none over another, as many as `expected`, and
+// the last one (the last entry of the list) reachable by scrolling.
+void expect_sound_layout(size_t expected) {
+    std::vector<Widget> icons = managed_icons();
+    ASSERT_EQ(icons.size(), expected);
+    int width = dimension(fm_container, XmNwidth), height = dimension(fm_container, XmNheight);
+    std::vector<rect> rects;
+    rects.reserve(icons.size());
+    size_t outside = 0;
+    for (Widget w : icons) {
+        rects.push_back(geometry(w));
+        const rect& r = rects.back();
+        if (r.x < 0 || r.y < 0 || r.x + r.width > width || r.y + r.height > height) {
+            if (outside++ == 0)
+                ADD_FAILURE() << r.name << " at " << r.x << "," << r.y << " " << r.width << "x"
+                              << r.height << " lies outside the " << width << "x" << height
+                              << " icon area";
+        }
+    }
+    EXPECT_EQ(outside, 0u) << "icons outside the icon area";
+    EXPECT_EQ(overlapping_pair(rects), "") << "icons drawn over each other";
+    ASSERT_FALSE(icons.empty());
+    EXPECT_TRUE(scrolls_into_view(icons.back())) << XtName(icons.back()) << " cannot be reached";
+    EXPECT_TRUE(scrolls_into_view(icons.front())) << XtName(icons.front()) << " cannot be reached";
+}
+
+std::string numbered(const char* pattern, int i) {
+    char name[128];
+    snprintf(name, sizeof name, pattern, i);
+    return name;
+}
+
+void make_files(const std::string& dir, const char* pattern, int count) {
+    for (int i = 0; i < count; ++i)
+        write_file(dir + "/" + numbered(pattern, i), "");
+}
+
+// Entries drawn for the current directory: every entry but ".." at the root.
+size_t entries_drawn() {
+    return static_cast<size_t>(fileptr);
+}
+
+int columns_of_first_row() {
+    std::vector<Widget> icons = managed_icons();
+    int first_y = geometry(icons.front()).y, columns = 0;
+    for (Widget w : icons)
+        columns += geometry(w).y == first_y ? 1 : 0;
+    return columns;
+}
+
+void resize_main_window(int width, int height) {
+    XtVaSetValues(top_level, XmNwidth, static_cast<XtArgVal>(width), XmNheight,
+                  static_cast<XtArgVal>(height), nullptr);
+    pump();
+}
+
+long resident_kib() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The X events handled after some presses of Return, by type, and the exposures of the icon
+// area among them: one exposure is a run of Expose events that ends with a count of 0.
+struct handled_events {
+    std::map<int, int> by_type;
+    int total = 0;
+    int icon_area_exposures = 0;
+};
+
+// Presses Return in the path field `times` times before the program sees any of them, as a
+// fast typist would, then lets the toolkit handle them all.
+handled_events press_return_burst(int times) {
+    XmProcessTraversal(fm_textfield, XmTRAVERSE_CURRENT);
+    pump();
+    Display* dpy = XtDisplay(fm_textfield);
+    XEvent ev{};
+    ev.xkey.type = KeyPress;
+    ev.xkey.display = dpy;
+    ev.xkey.window = XtWindow(fm_textfield);
+    ev.xkey.root = RootWindowOfScreen(XtScreen(fm_textfield));
+    ev.xkey.keycode = XKeysymToKeycode(dpy, XK_Return);
+    ev.xkey.same_screen = True;
+    for (int i = 0; i < times; ++i) {
+        ev.xkey.time = XtLastTimestampProcessed(dpy) + 1 + static_cast<Time>(i);
+        XSendEvent(dpy, XtWindow(fm_textfield), True, KeyPressMask, &ev);
+    }
+    handled_events seen;
+    for (int round = 0; round < 5; ++round) {
+        XSync(dpy, False);
+        while (XtAppPending(app)) {
+            if (!(XtAppPending(app) & XtIMXEvent)) {
+                XtAppProcessEvent(app, XtIMAll);
+                continue;
+            }
+            XEvent next;
+            XtAppNextEvent(app, &next);
+            ++seen.by_type[next.type];
+            ++seen.total;
+            if (next.type == Expose && next.xexpose.window == XtWindow(fm_container) &&
+                next.xexpose.count == 0)
+                ++seen.icon_area_exposures;
+            XtDispatchEvent(&next);
+        }
+    }
+    return seen;
+}
+
+class IconLayout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        XtPopup(top_level, XtGrabNone);
+        pump();
+    }
+};
+
+} // namespace
+
+TEST_F(IconLayout, StartUpDirectoryKeepsItsGrid) {
+    // One cell for all, the size of the largest icon, filled row by row at the width the
+    // icon area had at start-up.
+    std::vector<Widget> icons = managed_icons();
+    int cell_width = 0, cell_height = 0;
+    for (Widget w : icons) {
+        cell_width = std::max(cell_width, geometry(w).width);
+        cell_height = std::max(cell_height, geometry(w).height);
+    }
+    int columns = dimension(fm_container, XmNwidth) / cell_width;
+    ASSERT_GT(columns, 1);
+    for (size_t i = 0; i < icons.size(); ++i) {
+        rect r = geometry(icons[i]);
+        EXPECT_EQ(r.x, static_cast<int>(i) % columns * cell_width) << r.name;
+        EXPECT_EQ(r.y, static_cast<int>(i) / columns * cell_height) << r.name;
+    }
+    EXPECT_EQ(dimension(fm_container, XmNwidth), 600);
+    EXPECT_EQ(dimension(fm_container, XmNheight), 450);
+    expect_sound_layout(entries_drawn());
+}
+
+TEST_F(IconLayout, LongNamesAfterShortAndShortAfterLong) {
+    Dimension start_width = dimension(fm_container, XmNwidth);
+    Dimension start_height = dimension(fm_container, XmNheight);
+    TempDir long_names;
+    make_files(long_names.path(), "a-rather-long-file-name-number-%04d.txt", 300);
+    show_dir(long_names.path());
+    {
+        SCOPED_TRACE("long names after the short ones of the start-up directory");
+        expect_sound_layout(entries_drawn());
+    }
+
+    show_dir(fixture_home());
+    {
+        SCOPED_TRACE("short names after long ones");
+        expect_sound_layout(entries_drawn());
+        EXPECT_EQ(dimension(fm_container, XmNwidth), start_width);
+        EXPECT_EQ(dimension(fm_container, XmNheight), start_height);
+        // Short names get narrow cells again: more than the two columns of the long names.
+        EXPECT_GT(columns_of_first_row(), 2);
+    }
+
+    TempDir mixed;
+    make_files(mixed.path(), "%d", 40);
+    write_file(mixed / std::string(255, 'M'), "");
+    show_dir(mixed.path());
+    {
+        SCOPED_TRACE("one 255-byte name among short ones");
+        expect_sound_layout(entries_drawn());
+    }
+}
+
+TEST_F(IconLayout, TenThousandEntries) {
+    TempDir big;
+    make_files(big.path(), "entry-%05d", 9000);
+    for (int i = 0; i < 998; ++i)
+        mkdir((big / numbered("Directory number %03d", i)).c_str(), 0755);
+    show_dir(big.path());
+    ASSERT_EQ(fileptr, 10000);
+    {
+        SCOPED_TRACE("10,000 entries");
+        expect_sound_layout(entries_drawn());
+        // More rows than the coordinates allow at the window's width: more columns instead.
+        int cell_width = 0;
+        for (Widget w : managed_icons())
+            cell_width = std::max(cell_width, geometry(w).width);
+        EXPECT_GT(columns_of_first_row(), dimension(fm_scroll1, XmNwidth) / cell_width);
+        EXPECT_LE(dimension(fm_container, XmNheight), 32767);
+    }
+
+    // A small directory after the big one: a small icon area again, the window's size.
+    Dimension big_width = dimension(fm_container, XmNwidth);
+    show_dir(fixture_home());
+    EXPECT_LT(dimension(fm_container, XmNwidth), big_width);
+    EXPECT_LE(dimension(fm_container, XmNheight), 450);
+    expect_sound_layout(entries_drawn());
+}
+
+TEST_F(IconLayout, NamesTooLongForAnyGrid) {
+    // A cell as wide as a 255-byte name of wide letters times as many rows as the
+    // coordinates allow holds fewer icons than this directory has: only packed rows fit.
+    TempDir d;
+    const std::string widest(255, 'W');
+    write_file(d / widest, "");
+    make_files(d.path(), "f%d", 11000);
+    show_dir(d.path());
+    Widget longest = icon_named(widest);
+    ASSERT_NE(longest, nullptr);
+    int cell_width = geometry(longest).width, cell_height = 0;
+    for (Widget w : managed_icons())
+        cell_height = std::max(cell_height, geometry(w).height);
+    long grid_capacity = static_cast<long>(32767 / cell_width) * (32767 / cell_height);
+    ASSERT_GT(static_cast<long>(fileptr), grid_capacity) << "the case no longer needs the fallback";
+    expect_sound_layout(entries_drawn());
+
+    // And the next ordinary directory is a grid again.
+    show_dir(fixture_home());
+    expect_sound_layout(entries_drawn());
+    std::vector<Widget> icons = managed_icons();
+    int widest_icon = 0;
+    for (Widget w : icons)
+        widest_icon = std::max(widest_icon, geometry(w).width);
+    EXPECT_EQ(geometry(icons[1]).x - geometry(icons[0]).x, widest_icon)
+        << "cells as wide as this directory's widest icon";
+}
+
+TEST_F(IconLayout, ResizingReflowsAndKeepsTheLayoutSound) {
+    TempDir d;
+    make_files(d.path(), "a-rather-long-file-name-number-%04d.txt", 300);
+    show_dir(d.path());
+    int columns = columns_of_first_row();
+
+    resize_main_window(1000, 700);
+    {
+        SCOPED_TRACE("wider");
+        EXPECT_GE(dimension(fm_container, XmNwidth), dimension(fm_scroll1, XmNwidth));
+        EXPECT_GE(dimension(fm_container, XmNheight), dimension(fm_scroll1, XmNheight));
+        EXPECT_GT(columns_of_first_row(), columns) << "no reflow into more columns";
+        expect_sound_layout(entries_drawn());
+    }
+    resize_main_window(500, 350);
+    {
+        SCOPED_TRACE("narrower");
+        EXPECT_GE(dimension(fm_container, XmNwidth), dimension(fm_scroll1, XmNwidth));
+        expect_sound_layout(entries_drawn());
+    }
+    refresh();
+    pump();
+    {
+        SCOPED_TRACE("redrawn after the resizes");
+        expect_sound_layout(entries_drawn());
+    }
+}
+
+TEST_F(IconLayout, ArrowKeysMoveToTheNeighbouringIcon) {
+    TempDir d;
+    make_files(d.path(), "file-%02d", 40);
+    show_dir(d.path());
+    std::vector<Widget> icons = managed_icons();
+    Widget start = icons[3];
+    select_icon(XtName(start));
+    XmProcessTraversal(start, XmTRAVERSE_CURRENT);
+    pump();
+    ASSERT_EQ(XmGetFocusWidget(fm_container), start);
+
+    Display* dpy = XtDisplay(fm_container);
+    auto press = [&](KeySym sym) {
+        XEvent ev{};
+        ev.xkey.type = KeyPress;
+        ev.xkey.display = dpy;
+        ev.xkey.window = XtWindow(fm_container);
+        ev.xkey.root = RootWindowOfScreen(XtScreen(fm_container));
+        ev.xkey.keycode = XKeysymToKeycode(dpy, sym);
+        ev.xkey.time = XtLastTimestampProcessed(dpy) + 1;
+        ev.xkey.same_screen = True;
+        XSendEvent(dpy, XtWindow(fm_container), True, KeyPressMask, &ev);
+        ev.xkey.type = KeyRelease;
+        XSendEvent(dpy, XtWindow(fm_container), True, KeyReleaseMask, &ev);
+        pump();
+        return XmGetFocusWidget(fm_container);
+    };
+    rect from = geometry(start);
+    Widget right = press(XK_Right);
+    EXPECT_EQ(right, icons[4]);
+    Widget down = press(XK_Down);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(geometry(down).x, geometry(right).x);
+    EXPECT_EQ(geometry(down).y, from.y + from.height) << "not the icon below";
+    EXPECT_EQ(press(XK_Left),
+              icons[static_cast<size_t>(std::find(icons.begin(), icons.end(), down) -
+                                        icons.begin() - 1)]);
+    Widget at = XmGetFocusWidget(fm_container);
+    press(XK_space);
+    EXPECT_EQ(field_text(), join_path(d.path(), XtName(at))) << "the space bar selects it";
+}
+
+TEST_F(IconLayout, BurstOfRedrawsLeavesMemoryFlat) {
+    TempDir d;
+    make_files(d.path(), "some-file-%04d", 1998);
+    show_dir(d.path());
+    XmTextFieldSetString(fm_textfield, const_cast<char*>(d.path().c_str()));
+
+    handled_events one = press_return_burst(1);
+    EXPECT_EQ(managed_icons().size(), 2000u);
+    // The press, the icon area mapped again and exposed once, and a few events of the title
+    // and the path field: a handful, where every visible icon removed after the mapping
+    // would expose the icon area once more.
+    EXPECT_EQ(one.by_type[KeyPress], 1);
+    EXPECT_EQ(one.icon_area_exposures, 1);
+    EXPECT_LE(one.total, 8);
+    long after_one = resident_kib();
+
+    handled_events burst = press_return_burst(200);
+    EXPECT_EQ(burst.by_type[KeyPress], 200);
+    EXPECT_LE(burst.icon_area_exposures, 200);
+    EXPECT_LE(burst.total, 200 * 8);
+    expect_sound_layout(entries_drawn());
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps freed memory in quarantine: resident size says nothing here.
+    (void)after_one;
+#else
+    EXPECT_LE(resident_kib() - after_one, 4 * 1024) << "resident memory grew";
+#endif
+}
