@@ -310,6 +310,28 @@ TEST_F(IconLayout, NamesTooLongForAnyGrid) {
         << "cells as wide as this directory's widest icon";
 }
 
+TEST_F(IconLayout, PastTheCoordinateLimitTheRestIsLeftOut) {
+    // Names of 255 wide letters, so many that even rows packed as wide as the coordinates
+    // allow need more rows than fit down: the icons that have a place are drawn soundly,
+    // the ones after them are not drawn at all, never over others.
+    TempDir d;
+    for (int i = 0; i < 11000; ++i)
+        write_file(d / (std::string(250, 'W') + numbered("%05d", i)), "");
+    show_dir(d.path());
+    std::vector<Widget> icons = managed_icons();
+    ASSERT_FALSE(icons.empty());
+    int width = geometry(icons.back()).width, height = geometry(icons.back()).height;
+    size_t per_row = static_cast<size_t>(32767 / width), rows = static_cast<size_t>(32767 / height);
+    ASSERT_LT(per_row * rows, entries_drawn()) << "the case no longer passes the limit";
+    expect_sound_layout(icons.size());
+    EXPECT_GE(icons.size(), per_row * (rows - 1)) << "rows left unused";
+    // Those drawn are the first ones, in order.
+    std::vector<std::string> names = icon_names();
+    EXPECT_EQ(names.front(), ".");
+    EXPECT_EQ(names.back(),
+              std::string(250, 'W') + numbered("%05d", static_cast<int>(icons.size()) - 3));
+}
+
 TEST_F(IconLayout, ResizingReflowsAndKeepsTheLayoutSound) {
     TempDir d;
     make_files(d.path(), "a-rather-long-file-name-number-%04d.txt", 300);
