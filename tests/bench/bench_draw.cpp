@@ -1,17 +1,23 @@
-// Benchmark (not a test): loads and draws a directory of N entries in the realized main
-// window, and times the toolkit creating N bare icon gadgets in one batch for comparison.
-//   bench_draw program N   - load_dir + DrawFileArea of a fresh directory, then a redraw
-//   bench_draw bare N      - N icon gadgets with only their names, managed in one call
-//   bench_draw load N      - load_dir alone: reading, taking each entry's status, sorting
-// Prints one line: mode, N, seconds of the first drawing, seconds of a redraw, peak RSS.
+// Benchmark (not a test): draws a directory of N entries with names of mixed length in the
+// realized main window, and beside it the toolkit's floor for the same icons.
+//   bench_draw program N - load_dir, then DrawFileArea of the fresh directory; then a
+//                          redraw as pressing Enter in the path field makes it
+//   bench_draw floor N   - the same number of bare icon gadgets (only their names, the same
+//                          names) made unmanaged in a container sized to their grid first,
+//                          and managed in one call; then all destroyed and made again
+// Prints one line: mode, N, seconds of the load (program only), of the first drawing and
+// of the redraw (each until the X server has handled everything), peak RSS in KiB.
 #include "browser/filearea.h"
 #include "browser/getdir.h"
 #include "browser/main.h"
 #include "support/childproc.h"
 
+#include <X11/keysym.h>
 #include <Xm/Container.h>
 #include <Xm/IconG.h>
+#include <Xm/TextF.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +31,11 @@
 namespace {
 
 void settle() {
-    XSync(XtDisplay(top_level), False);
-    while (XtAppPending(app))
-        XtAppProcessEvent(app, XtIMAll);
-    XSync(XtDisplay(top_level), False);
+    for (int round = 0; round < 3; ++round) {
+        XSync(XtDisplay(top_level), False);
+        while (XtAppPending(app))
+            XtAppProcessEvent(app, XtIMAll);
+    }
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -41,13 +48,25 @@ long peak_rss_kib() {
     return usage.ru_maxrss;
 }
 
+// A tenth of the entries are directories, the rest files; the names run from a few
+// characters to some forty, in both cases, as a real directory's do.
 std::string make_directory(int entries) {
     char templ[] = "/tmp/quorvel-bench-XXXXXX";
     std::string dir = mkdtemp(templ);
-    // A tenth of the entries are directories, the rest files, with names of mixed case.
+    static const char* const stems[] = {"a",
+                                        "Makefile",
+                                        "notes",
+                                        "photo_",
+                                        "Quarterly report ",
+                                        "x-",
+                                        "backup-of-the-old-configuration-",
+                                        "README.",
+                                        "data_set_",
+                                        "invoice "};
+    constexpr size_t stem_count = sizeof stems / sizeof stems[0];
     for (int i = 0; i < entries - 2; ++i) {
-        char name[64];
-        snprintf(name, sizeof name, "%s%06d", (i % 3) ? "entry-" : "Entry_", i);
+        std::string name = stems[static_cast<size_t>(i) % stem_count] + std::to_string(i);
+        if (i % 7 == 3) name += ".tar.gz";
         std::string path = dir + "/" + name;
         if (i % 10 == 0)
             mkdir(path.c_str(), 0755);
@@ -57,11 +76,60 @@ std::string make_directory(int entries) {
     return dir;
 }
 
+// Presses Return in the path field, as the user redrawing the directory would: the
+// redraw runs inside the toolkit's dispatch of the key.
+void press_return() {
+    Display* dpy = XtDisplay(fm_textfield);
+    XmProcessTraversal(fm_textfield, XmTRAVERSE_CURRENT);
+    settle();
+    XEvent ev{};
+    ev.xkey.type = KeyPress;
+    ev.xkey.display = dpy;
+    ev.xkey.window = XtWindow(fm_textfield);
+    ev.xkey.root = RootWindowOfScreen(XtScreen(fm_textfield));
+    ev.xkey.keycode = XKeysymToKeycode(dpy, XK_Return);
+    ev.xkey.time = XtLastTimestampProcessed(dpy) + 1;
+    ev.xkey.same_screen = True;
+    XSendEvent(dpy, XtWindow(fm_textfield), True, KeyPressMask, &ev);
+    settle();
+}
+
+// The floor: bare gadgets, each named as an entry, in the order the program makes them,
+// in a container given its cell and its size before they are managed in one call, while
+// it is unmapped (so that no placing queues an exposure).
+std::vector<Widget> make_bare_gadgets(const std::vector<std::string>& names) {
+    XtUnmapWidget(fm_container);
+    std::vector<Widget> made;
+    made.reserve(names.size());
+    Dimension cell_width = 1, cell_height = 1;
+    for (const std::string& name : names) {
+        Widget w = XtCreateWidget(name.c_str(), xmIconGadgetClass, fm_container, nullptr, 0);
+        Dimension width = 0, height = 0;
+        XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+        cell_width = std::max(cell_width, width);
+        cell_height = std::max(cell_height, height);
+        made.push_back(w);
+    }
+    Dimension area_width = 0;
+    XtVaGetValues(fm_scroll1, XmNwidth, &area_width, nullptr);
+    int columns = std::max(1, area_width / cell_width);
+    int rows_fit = 32767 / cell_height;
+    columns = std::max(columns, (static_cast<int>(names.size()) + rows_fit - 1) / rows_fit);
+    int rows = (static_cast<int>(names.size()) + columns - 1) / columns;
+    XtVaSetValues(fm_container, XmNlargeCellWidth, static_cast<XtArgVal>(cell_width),
+                  XmNlargeCellHeight, static_cast<XtArgVal>(cell_height), XmNwidth,
+                  static_cast<XtArgVal>(std::max<int>(area_width, columns * cell_width)), XmNheight,
+                  static_cast<XtArgVal>(rows * cell_height), nullptr);
+    XtManageChildren(made.data(), static_cast<Cardinal>(made.size()));
+    XtMapWidget(fm_container);
+    return made;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: bench_draw program|bare|load N\n");
+        fprintf(stderr, "usage: bench_draw program|floor N\n");
         return 2;
     }
     std::string mode = argv[1];
@@ -76,41 +144,44 @@ int main(int argc, char** argv) {
     XtPopup(top_level, XtGrabNone);
     settle();
 
-    double first = 0, again = 0;
-    if (mode == "load") {
+    double load = 0, first = 0, again = 0;
+    if (mode == "program") {
         auto start = std::chrono::steady_clock::now();
         load_dir(dir.c_str());
-        first = seconds_since(start);
-    } else if (mode == "program") {
-        auto start = std::chrono::steady_clock::now();
-        load_dir(dir.c_str());
+        load = seconds_since(start);
+        start = std::chrono::steady_clock::now();
         DrawFileArea();
         settle();
         first = seconds_since(start);
         start = std::chrono::steady_clock::now();
-        refresh();
-        settle();
+        press_return();
         again = seconds_since(start);
     } else {
-        // Empty the container first, as the program's drawing of "/" left icons in it.
+        // The names in the program's order (directories first), then an empty container.
         load_dir(dir.c_str());
+        std::vector<std::string> names;
+        for (int kind : {0, 2}) {
+            for (int i = 0; i < fileptr; ++i)
+                if ((files[static_cast<size_t>(i)].kind == 0) == (kind == 0))
+                    names.push_back(files[static_cast<size_t>(i)].name);
+        }
         fileptr = 0;
         DrawFileArea();
         settle();
         auto start = std::chrono::steady_clock::now();
-        std::vector<Widget> made;
-        made.reserve(static_cast<size_t>(entries));
-        for (int i = 0; i < entries; ++i) {
-            std::string name = "g" + std::to_string(i);
-            made.push_back(
-                XtCreateWidget(name.c_str(), xmIconGadgetClass, fm_container, nullptr, 0));
-        }
-        XtManageChildren(made.data(), static_cast<Cardinal>(made.size()));
-        XmContainerRelayout(fm_container);
+        std::vector<Widget> made = make_bare_gadgets(names);
         settle();
         first = seconds_since(start);
+        start = std::chrono::steady_clock::now();
+        XtUnmapWidget(fm_container);
+        XtUnmanageChildren(made.data(), static_cast<Cardinal>(made.size()));
+        for (Widget w : made)
+            XtDestroyWidget(w);
+        made = make_bare_gadgets(names);
+        settle();
+        again = seconds_since(start);
     }
-    printf("%s %d %.3f %.3f %ld\n", mode.c_str(), entries, first, again, peak_rss_kib());
+    printf("%s %d %.3f %.3f %.3f %ld\n", mode.c_str(), entries, load, first, again, peak_rss_kib());
     run_and_wait({"rm", "-rf", "--", dir});
     return 0;
 }
