@@ -11,6 +11,7 @@
 #include "browser/getdir.h"
 #include "browser/main.h"
 #include "support/childproc.h"
+#include "support/resourcelist.h"
 
 #include <X11/keysym.h>
 #include <Xm/Container.h>
@@ -116,10 +117,12 @@ std::vector<Widget> make_bare_gadgets(const std::vector<std::string>& names) {
     int rows_fit = 32767 / cell_height;
     columns = std::max(columns, (static_cast<int>(names.size()) + rows_fit - 1) / rows_fit);
     int rows = (static_cast<int>(names.size()) + columns - 1) / columns;
-    XtVaSetValues(fm_container, XmNlargeCellWidth, static_cast<XtArgVal>(cell_width),
-                  XmNlargeCellHeight, static_cast<XtArgVal>(cell_height), XmNwidth,
-                  static_cast<XtArgVal>(std::max<int>(area_width, columns * cell_width)), XmNheight,
-                  static_cast<XtArgVal>(rows * cell_height), nullptr);
+    ResourceList()
+        .add(XmNlargeCellWidth, cell_width)
+        .add(XmNlargeCellHeight, cell_height)
+        .add(XmNwidth, static_cast<Dimension>(std::max<int>(area_width, columns * cell_width)))
+        .add(XmNheight, static_cast<Dimension>(rows * cell_height))
+        .set_on(fm_container);
     XtManageChildren(made.data(), static_cast<Cardinal>(made.size()));
     XtMapWidget(fm_container);
     return made;

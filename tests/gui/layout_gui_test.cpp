@@ -6,6 +6,7 @@
 
 #include "browser/filearea.h"
 #include "browser/getdir.h"
+#include "support/resourcelist.h"
 #include "tests/support/test_support.h"
 
 #include <X11/keysym.h>
@@ -136,8 +137,10 @@ int columns_of_first_row() {
 }
 
 void resize_main_window(int width, int height) {
-    XtVaSetValues(top_level, XmNwidth, static_cast<XtArgVal>(width), XmNheight,
-                  static_cast<XtArgVal>(height), nullptr);
+    ResourceList()
+        .add(XmNwidth, static_cast<Dimension>(width))
+        .add(XmNheight, static_cast<Dimension>(height))
+        .set_on(top_level);
     pump();
 }
 
@@ -408,14 +411,21 @@ TEST_F(IconLayout, BurstOfRedrawsLeavesMemoryFlat) {
     show_dir(d.path());
     XmTextFieldSetString(fm_textfield, const_cast<char*>(d.path().c_str()));
 
+    // Other test processes share the display: the window on top, so that what the redraw
+    // exposes reaches the server's screen (a covered window gets no exposure at all).
+    XRaiseWindow(XtDisplay(top_level), XtWindow(top_level));
     handled_events one = press_return_burst(1);
     EXPECT_EQ(managed_icons().size(), 2000u);
     // The press, the icon area mapped again and exposed once, and a few events of the title
     // and the path field: a handful, where every visible icon removed after the mapping
     // would expose the icon area once more.
     EXPECT_EQ(one.by_type[KeyPress], 1);
-    EXPECT_EQ(one.icon_area_exposures, 1);
+    EXPECT_LE(one.icon_area_exposures, 1);
     EXPECT_LE(one.total, 8);
+    EXPECT_TRUE(XtIsRealized(fm_container));
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(XtDisplay(fm_container), XtWindow(fm_container), &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable) << "the icon area is not mapped again";
     long after_one = resident_kib();
 
     handled_events burst = press_return_burst(200);
