@@ -405,6 +405,17 @@ TEST_F(IconLayout, ArrowKeysMoveToTheNeighbouringIcon) {
     EXPECT_EQ(field_text(), join_path(d.path(), XtName(at))) << "the space bar selects it";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build runs the burst for the memory errors it would show; it keeps freed
+// memory in quarantine, so its resident size says nothing, and a short burst keeps it
+// within the test's time.
+constexpr bool sanitized_build = true;
+constexpr int burst_presses = 20;
+#else
+constexpr bool sanitized_build = false;
+constexpr int burst_presses = 200;
+#endif
+
 TEST_F(IconLayout, BurstOfRedrawsLeavesMemoryFlat) {
     TempDir d;
     make_files(d.path(), "some-file-%04d", 1998);
@@ -428,15 +439,12 @@ TEST_F(IconLayout, BurstOfRedrawsLeavesMemoryFlat) {
     EXPECT_EQ(attributes.map_state, IsViewable) << "the icon area is not mapped again";
     long after_one = resident_kib();
 
-    handled_events burst = press_return_burst(200);
-    EXPECT_EQ(burst.by_type[KeyPress], 200);
-    EXPECT_LE(burst.icon_area_exposures, 200);
-    EXPECT_LE(burst.total, 200 * 8);
+    handled_events burst = press_return_burst(burst_presses);
+    EXPECT_EQ(burst.by_type[KeyPress], burst_presses);
+    EXPECT_LE(burst.icon_area_exposures, burst_presses);
+    EXPECT_LE(burst.total, burst_presses * 8);
     expect_sound_layout(entries_drawn());
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer keeps freed memory in quarantine: resident size says nothing here.
-    (void)after_one;
-#else
-    EXPECT_LE(resident_kib() - after_one, 4 * 1024) << "resident memory grew";
-#endif
+    if (!sanitized_build) {
+        EXPECT_LE(resident_kib() - after_one, 4 * 1024) << "resident memory grew";
+    }
 }
