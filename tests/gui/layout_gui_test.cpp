@@ -155,7 +155,7 @@ long resident_kib() {
 // area among them: one exposure is a run of Expose events that ends with a count of 0.
 struct handled_events {
     std::map<int, int> by_type;
-    int total = 0;
+    int icon_area_events = 0;
     int icon_area_exposures = 0;
 };
 
@@ -187,10 +187,10 @@ handled_events press_return_burst(int times) {
             XEvent next;
             XtAppNextEvent(app, &next);
             ++seen.by_type[next.type];
-            ++seen.total;
-            if (next.type == Expose && next.xexpose.window == XtWindow(fm_container) &&
-                next.xexpose.count == 0)
-                ++seen.icon_area_exposures;
+            if (next.xany.window == XtWindow(fm_container)) {
+                ++seen.icon_area_events;
+                if (next.type == Expose && next.xexpose.count == 0) ++seen.icon_area_exposures;
+            }
             XtDispatchEvent(&next);
         }
     }
@@ -423,16 +423,22 @@ TEST_F(IconLayout, BurstOfRedrawsLeavesMemoryFlat) {
     XmTextFieldSetString(fm_textfield, const_cast<char*>(d.path().c_str()));
 
     // Other test processes share the display: the window on top, so that what the redraw
-    // exposes reaches the server's screen (a covered window gets no exposure at all).
+    // exposes reaches the screen (a covered window gets no exposure at all). A window of
+    // theirs closing over it can still expose it once more, so the fewest of three redraws
+    // count.
     XRaiseWindow(XtDisplay(top_level), XtWindow(top_level));
-    handled_events one = press_return_burst(1);
+    int fewest_events = 1 << 30, fewest_exposures = 1 << 30;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        handled_events one = press_return_burst(1);
+        EXPECT_EQ(one.by_type[KeyPress], 1);
+        fewest_events = std::min(fewest_events, one.icon_area_events);
+        fewest_exposures = std::min(fewest_exposures, one.icon_area_exposures);
+    }
     EXPECT_EQ(managed_icons().size(), 2000u);
-    // The press, the icon area mapped again and exposed once, and a few events of the title
-    // and the path field: a handful, where every visible icon removed after the mapping
-    // would expose the icon area once more.
-    EXPECT_EQ(one.by_type[KeyPress], 1);
-    EXPECT_LE(one.icon_area_exposures, 1);
-    EXPECT_LE(one.total, 8);
+    // The icon area mapped again and exposed once: a handful of events, where every visible
+    // icon removed after the mapping would expose it once more.
+    EXPECT_LE(fewest_exposures, 1);
+    EXPECT_LE(fewest_events, 3);
     EXPECT_TRUE(XtIsRealized(fm_container));
     XWindowAttributes attributes{};
     XGetWindowAttributes(XtDisplay(fm_container), XtWindow(fm_container), &attributes);
@@ -442,7 +448,7 @@ TEST_F(IconLayout, BurstOfRedrawsLeavesMemoryFlat) {
     handled_events burst = press_return_burst(burst_presses);
     EXPECT_EQ(burst.by_type[KeyPress], burst_presses);
     EXPECT_LE(burst.icon_area_exposures, burst_presses);
-    EXPECT_LE(burst.total, burst_presses * 8);
+    EXPECT_LE(burst.icon_area_events, burst_presses * 3);
     expect_sound_layout(entries_drawn());
     if (!sanitized_build) {
         EXPECT_LE(resident_kib() - after_one, 4 * 1024) << "resident memory grew";
