@@ -119,12 +119,11 @@ TEST(Drop, RelativeSourceIsResolvedAgainstTheWorkingDirectory) {
     write_file(work / "relative.txt", "r");
     write_file(work / "-v", "dash"); // as an option, cp would copy nothing
     shown_dir current;
-    char* old = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(work.path().c_str()), 0);
-    deliver("relative.txt");
-    deliver("-v");
-    ASSERT_EQ(chdir(old), 0);
-    free(old);
+    {
+        InDirectory in(work.path());
+        deliver("relative.txt");
+        deliver("-v");
+    }
     EXPECT_EQ(read_file(current.dir / "relative.txt"), "r");
     EXPECT_EQ(read_file(current.dir / "-v"), "dash");
     EXPECT_TRUE(warnings().empty());

@@ -556,23 +556,6 @@ std::vector<std::string> find_paths(const std::string& start, const std::string&
     return paths;
 }
 
-// The working directory for the life of the holder.
-class InDirectory {
-  public:
-    explicit InDirectory(const std::string& dir) : old_(getcwd(nullptr, 0)) {
-        EXPECT_EQ(chdir(dir.c_str()), 0);
-    }
-    ~InDirectory() {
-        EXPECT_EQ(chdir(old_), 0);
-        free(old_);
-    }
-    InDirectory(const InDirectory&) = delete;
-    InDirectory& operator=(const InDirectory&) = delete;
-
-  private:
-    char* old_;
-};
-
 } // namespace
 
 TEST(FindResults, AwkwardNamesAreOneItemEachAndEveryCommandActsOnExactlyThatFile) {

@@ -266,20 +266,25 @@ void click(Widget button) {
     });
 }
 
+XEvent key_press_event(Widget w, KeySym sym) {
+    Display* dpy = XtDisplay(w);
+    XEvent ev{};
+    ev.xkey.type = KeyPress;
+    ev.xkey.display = dpy;
+    ev.xkey.window = XtWindow(w);
+    ev.xkey.root = RootWindowOfScreen(XtScreen(w));
+    ev.xkey.keycode = XKeysymToKeycode(dpy, sym);
+    ev.xkey.time = XtLastTimestampProcessed(dpy) + 1;
+    ev.xkey.same_screen = True;
+    return ev;
+}
+
 void press_return_in(Widget field) {
     ASSERT_NE(field, nullptr);
     XmProcessTraversal(field, XmTRAVERSE_CURRENT);
     pump();
-    Display* dpy = XtDisplay(field);
-    XEvent ev{};
-    ev.xkey.type = KeyPress;
-    ev.xkey.display = dpy;
-    ev.xkey.window = XtWindow(field);
-    ev.xkey.root = RootWindowOfScreen(XtScreen(field));
-    ev.xkey.keycode = XKeysymToKeycode(dpy, XK_Return);
-    ev.xkey.time = XtLastTimestampProcessed(dpy) + 1;
-    ev.xkey.same_screen = True;
-    XSendEvent(dpy, XtWindow(field), True, KeyPressMask, &ev);
+    XEvent ev = key_press_event(field, XK_Return);
+    XSendEvent(XtDisplay(field), XtWindow(field), True, KeyPressMask, &ev);
     pump();
 }
 

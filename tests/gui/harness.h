@@ -78,6 +78,10 @@ void click(Widget button);
 // to the field's window and delivered through the event loop, as typing it would be.
 void press_return_in(Widget field);
 
+// A KeyPress of `sym` addressed to the window of `w`, stamped just after the last event the
+// toolkit handled, ready for XSendEvent.
+XEvent key_press_event(Widget w, KeySym sym);
+
 // Where a widget below a dialog's shell stands, for check_layout.
 struct placed {
     const char* path; // below the root given to check_layout

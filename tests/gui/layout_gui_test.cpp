@@ -165,13 +165,7 @@ handled_events press_return_burst(int times) {
     XmProcessTraversal(fm_textfield, XmTRAVERSE_CURRENT);
     pump();
     Display* dpy = XtDisplay(fm_textfield);
-    XEvent ev{};
-    ev.xkey.type = KeyPress;
-    ev.xkey.display = dpy;
-    ev.xkey.window = XtWindow(fm_textfield);
-    ev.xkey.root = RootWindowOfScreen(XtScreen(fm_textfield));
-    ev.xkey.keycode = XKeysymToKeycode(dpy, XK_Return);
-    ev.xkey.same_screen = True;
+    XEvent ev = key_press_event(fm_textfield, XK_Return);
     for (int i = 0; i < times; ++i) {
         ev.xkey.time = XtLastTimestampProcessed(dpy) + 1 + static_cast<Time>(i);
         XSendEvent(dpy, XtWindow(fm_textfield), True, KeyPressMask, &ev);
@@ -376,14 +370,7 @@ TEST_F(IconLayout, ArrowKeysMoveToTheNeighbouringIcon) {
 
     Display* dpy = XtDisplay(fm_container);
     auto press = [&](KeySym sym) {
-        XEvent ev{};
-        ev.xkey.type = KeyPress;
-        ev.xkey.display = dpy;
-        ev.xkey.window = XtWindow(fm_container);
-        ev.xkey.root = RootWindowOfScreen(XtScreen(fm_container));
-        ev.xkey.keycode = XKeysymToKeycode(dpy, sym);
-        ev.xkey.time = XtLastTimestampProcessed(dpy) + 1;
-        ev.xkey.same_screen = True;
+        XEvent ev = key_press_event(fm_container, sym);
         XSendEvent(dpy, XtWindow(fm_container), True, KeyPressMask, &ev);
         ev.xkey.type = KeyRelease;
         XSendEvent(dpy, XtWindow(fm_container), True, KeyReleaseMask, &ev);

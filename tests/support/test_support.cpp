@@ -92,6 +92,17 @@ int zombie_children() {
     return zombies;
 }
 
+InDirectory::InDirectory(const std::string& dir) {
+    char* here = getcwd(nullptr, 0);
+    EXPECT_NE(here, nullptr);
+    if (here) old_ = here;
+    free(here);
+    EXPECT_EQ(chdir(dir.c_str()), 0);
+}
+InDirectory::~InDirectory() {
+    EXPECT_EQ(chdir(old_.c_str()), 0);
+}
+
 UmaskGuard::UmaskGuard(mode_t mask) : old_(umask(mask)) {}
 UmaskGuard::~UmaskGuard() {
     umask(old_);

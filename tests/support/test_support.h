@@ -65,6 +65,19 @@ class AsUser {
     gid_t gid_;
 };
 
+// The working directory for the life of the holder: relative paths are then tested against a
+// directory of the test's own.
+class InDirectory {
+  public:
+    explicit InDirectory(const std::string& dir);
+    ~InDirectory();
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+  private:
+    std::string old_;
+};
+
 // The process's umask for the life of the holder.
 class UmaskGuard {
   public:

@@ -18,24 +18,6 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
     return v;
 }
 
-// Runs the test body inside `dir` and goes back afterwards, so relative paths are tested
-// against a directory of the test's own.
-class InDirectory {
-  public:
-    explicit InDirectory(const std::string& dir) : old_(getcwd(nullptr, 0)) {
-        EXPECT_EQ(chdir(dir.c_str()), 0);
-    }
-    ~InDirectory() {
-        EXPECT_EQ(chdir(old_), 0);
-        free(old_);
-    }
-    InDirectory(const InDirectory&) = delete;
-    InDirectory& operator=(const InDirectory&) = delete;
-
-  private:
-    char* old_;
-};
-
 } // namespace
 
 TEST(FindStartArgument, OnlyWhatFindWouldTakeAsExpressionIsPrefixed) {

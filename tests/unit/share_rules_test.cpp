@@ -88,23 +88,6 @@ TEST(AddShare, FieldTextsAreTrimmedAndKeepNoLineEnd) {
 
 namespace {
 
-// The working directory for the life of the holder.
-class InDirectory {
-  public:
-    explicit InDirectory(const std::string& dir) : old_(getcwd(nullptr, 0)) {
-        EXPECT_EQ(chdir(dir.c_str()), 0);
-    }
-    ~InDirectory() {
-        if (chdir(old_) != 0) ADD_FAILURE() << "cannot go back";
-        free(old_);
-    }
-    InDirectory(const InDirectory&) = delete;
-    InDirectory& operator=(const InDirectory&) = delete;
-
-  private:
-    char* old_;
-};
-
 smb_share_params share_named(const std::string& name, const std::string& path = "") {
     smb_share_params s;
     s.name = name;
