@@ -5,6 +5,7 @@
 #include "browser/filearea.h"
 #include "browser/getdir.h"
 #include "browser/menubars.h"
+#include "support/resourcelist.h"
 #include "tests/support/test_support.h"
 
 #include <Xm/CascadeB.h>
@@ -163,7 +164,10 @@ TEST(IconArea, RedrawsReplaceTheIcons) {
 }
 
 TEST(IconArea, ContainerKeepsAtLeastTheScrolledWindowsSize) {
-    XtVaSetValues(top_level, XmNwidth, 900, XmNheight, 700, nullptr);
+    ResourceList()
+        .add(XmNwidth, static_cast<Dimension>(900))
+        .add(XmNheight, static_cast<Dimension>(700))
+        .set_on(top_level);
     pump();
     Dimension sw = 0, sh = 0, cw = 0, ch = 0;
     XtVaGetValues(fm_scroll1, XmNwidth, &sw, XmNheight, &sh, nullptr);

@@ -3,6 +3,7 @@
 #include "browser/filearea.h"
 #include "browser/getdir.h"
 #include "browser/selection.h"
+#include "support/resourcelist.h"
 #include "support/xmholders.h"
 #include "tests/support/test_support.h"
 
@@ -161,8 +162,10 @@ void select_icon(const std::string& name) {
         ASSERT_NE(icon, nullptr) << "no icon " << name;
     }
     WidgetList list = icon ? &icon : nullptr;
-    XtVaSetValues(fm_container, XmNselectedObjects, list, XmNselectedObjectCount, icon ? 1 : 0,
-                  nullptr);
+    ResourceList()
+        .add(XmNselectedObjects, list)
+        .add(XmNselectedObjectCount, icon ? 1 : 0)
+        .set_on(fm_container);
     fm_container_select(fm_container, nullptr, nullptr);
 }
 
