@@ -383,11 +383,9 @@ bool smb_reserved_name(std::string_view name) {
     return f == "global" || f == "printers" || f == "homes" || f == "tmp";
 }
 
-namespace {
-
 // `path` made absolute against the working directory, with "//", "." and ".." resolved
 // by the text alone ("/.." stays "/"); no trailing "/" but for "/" itself.
-std::string normalised(std::string_view path) {
+std::string smb_normal_path(std::string_view path) {
     std::string whole;
     if (path.empty() || path[0] != '/') {
         std::string cwd(256, '\0');
@@ -420,6 +418,8 @@ std::string normalised(std::string_view path) {
     return out.empty() ? std::string("/") : out;
 }
 
+namespace {
+
 // A model string as the writer puts it in the file: cut at a NUL, line ends turned into
 // blanks, no blanks around it and no "\" at its end (which would join the next line).
 std::string written_value(std::string_view v) {
@@ -439,20 +439,16 @@ std::string written_value(std::string_view v) {
 
 } // namespace
 
-std::string smb_normal_path(std::string_view path) {
-    return normalised(path);
-}
-
 int SMB_is_shared(const char* path) {
     if (!path || !*path) return 0;
-    std::string given = normalised(path);
+    std::string given = smb_normal_path(path);
     if (given.empty()) return 0;
     if (tmp_is_shared && given == "/tmp") return 1;
     size_t n = std::min(smb_all_shares.size(), static_cast<size_t>(std::max(smb_n_shares, 0)));
     for (size_t i = 0; i < n; ++i) {
         // What Samba shares is the path as the writer puts it and Samba reads it back.
         std::string stored = value_of(written_value(smb_all_shares[i].path));
-        if (!stored.empty() && normalised(stored) == given) return 1;
+        if (!stored.empty() && smb_normal_path(stored) == given) return 1;
     }
     return 0;
 }
