@@ -274,9 +274,7 @@ void CopyMoveFile(const char* path, int operation) {
     Widget form = XtCreateManagedWidget("cm_form", xmFormWidgetClass, dlg->shell, nullptr, 0);
 
     ResourceList label_r;
-    label_r.attach_form(XmNtopAttachment)
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNrightAttachment);
+    label_r.attach_form_top_row();
     Widget first =
         cm_label("cm_label", form, copy ? "Copy this file:" : "Move this file:", label_r);
 

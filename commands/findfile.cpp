@@ -71,9 +71,7 @@ results_window* build_results_window() {
     Widget form = XtCreateManagedWidget("f_form", xmFormWidgetClass, window->shell, nullptr, 0);
 
     ResourceList bar_r;
-    bar_r.attach_form(XmNtopAttachment)
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNrightAttachment);
+    bar_r.attach_form_top_row();
     Widget menubar =
         XmCreateMenuBar(form, const_cast<char*>("menubar"), bar_r.data(), bar_r.size());
     XtManageChild(menubar);

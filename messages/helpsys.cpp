@@ -48,9 +48,7 @@ void open_help_window(const help_window_layout& layout, const char* text) {
         .add(XmNheight, layout.text_height)
         .add(XmNwordWrap, True)
         .add(XmNscrollHorizontal, False)
-        .attach_form(XmNtopAttachment)
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNrightAttachment);
+        .attach_form_top_row();
     Widget help_text =
         XmCreateScrolledText(form, const_cast<char*>("ghelp"), text_r.data(), text_r.size());
     XtManageChild(help_text);

@@ -85,11 +85,7 @@ void nfs_server_config() {
     Widget form = form_r.create_managed("NFS_form", xmFormWidgetClass, dlg->shell);
 
     ResourceList rc_r;
-    rc_r.add(XmNorientation, XmVERTICAL)
-        .add(XmNradioBehavior, True)
-        .attach_form(XmNtopAttachment)
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNrightAttachment);
+    rc_r.add(XmNorientation, XmVERTICAL).add(XmNradioBehavior, True).attach_form_top_row();
     Widget rc = rc_r.create_managed("NFS_rc", xmRowColumnWidgetClass, form);
     dlg->enable = radio_toggle("Enable NFS server", rc, dlg->found_running);
     radio_toggle("Disable NFS server", rc, !dlg->found_running);

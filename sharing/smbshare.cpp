@@ -340,11 +340,7 @@ void SMB_server_config() {
     d->form = XtCreateManagedWidget("SMB_topform", xmFormWidgetClass, d->shell, nullptr, 0);
 
     ResourceList rc_r;
-    rc_r.add(XmNorientation, XmVERTICAL)
-        .add(XmNradioBehavior, True)
-        .attach_form(XmNtopAttachment)
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNrightAttachment);
+    rc_r.add(XmNorientation, XmVERTICAL).add(XmNradioBehavior, True).attach_form_top_row();
     Widget rc = rc_r.create_managed("SMB_server_rc", xmRowColumnWidgetClass, d->form);
     Widget off = toggle_in("SMB_toggle_off", rc, "Disable SMB server", !running);
     XtAddCallback(off, XmNarmCallback, SMB_server_toggles, &d->off);

@@ -17,6 +17,12 @@ class ResourceList {
         return *this;
     }
     ResourceList& attach_form(const char* side) { return add(side, XmATTACH_FORM); }
+    // The top row of a form: attached to the form's top, left and right.
+    ResourceList& attach_form_top_row() {
+        return attach_form(XmNtopAttachment)
+            .attach_form(XmNleftAttachment)
+            .attach_form(XmNrightAttachment);
+    }
     // side is e.g. XmNleftAttachment; widget_resource the matching XmNleftWidget.
     ResourceList& attach_widget(const char* side, const char* widget_resource, Widget w) {
         add(side, XmATTACH_WIDGET);
