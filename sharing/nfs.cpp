@@ -54,7 +54,8 @@ Widget radio_toggle(const char* name, Widget rc, bool set) {
 } // namespace
 
 void scan_for_nfs() {
-    int fd = open(nfs_lock_file, O_RDONLY | O_CLOEXEC);
+    // Without blocking: a fifo in the lock file's place must not hang the window.
+    int fd = open(nfs_lock_file, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     nfs_is_running = fd >= 0;
     if (fd >= 0) close(fd);
 }

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -27,6 +28,7 @@ smb_share_params smb_homes_section;
 std::vector<smb_share_params> smb_all_shares;
 int smb_n_shares = 0;
 int tmp_is_shared = 0;
+smb_tmp_params smb_tmp_section;
 int smb_conf_exists = 0;
 int smb_is_running = 0;
 
@@ -107,11 +109,111 @@ bool parse_flag(const std::string& value, unsigned char& flag) {
 
 enum class section_kind { global, printers, homes, tmp, share, ignored };
 
+// The key a parameter name stands for, synonyms folded into one: what the writer compares
+// so that a kept setting never repeats one it has just written from the model. "read only"
+// is the same setting as "writable", seen from the other side.
+std::string canonical_key(std::string_view name) {
+    static const std::pair<const char*, const char*> synonyms[] = {
+        {"hostsallow", "allowhosts"}, {"guestok", "public"},       {"createmask", "createmode"},
+        {"writeable", "writable"},    {"writeok", "writable"},     {"readonly", "writable"},
+        {"browsable", "browseable"},  {"directory", "path"},       {"printername", "printer"},
+    };
+    std::string key = folded(name);
+    for (const auto& [alias, name_of] : synonyms)
+        if (key == alias) return name_of;
+    return key;
+}
+
+// "read only" and "writable" are one setting to Samba, seen from two sides.
+void set_writable(const std::string& value, unsigned char& writable, unsigned char* read_only) {
+    unsigned char w = writable;
+    if (!parse_flag(value, w)) return;
+    writable = w;
+    if (read_only) *read_only = !w;
+}
+
+void set_read_only(const std::string& value, unsigned char& writable, unsigned char* read_only) {
+    unsigned char r = 0;
+    if (!parse_flag(value, r)) return;
+    writable = !r;
+    if (read_only) *read_only = r;
+}
+
+// The settings the [printers] record models; false for any other key.
+bool printers_setting(smb_printer_params& p, const std::string& key, const std::string& value) {
+    if (key == "comment") {
+        p.comment = value;
+    } else if (key == "browseable" || key == "browsable") {
+        parse_flag(value, p.browseable);
+    } else if (key == "public" || key == "guestok") {
+        parse_flag(value, p.bpublic);
+    } else if (key == "writable" || key == "writeable" || key == "writeok") {
+        set_writable(value, p.writable, nullptr);
+    } else if (key == "readonly") {
+        set_read_only(value, p.writable, nullptr);
+    } else if (key == "printable") {
+        parse_flag(value, p.printable);
+    } else if (key == "createmode" || key == "createmask") {
+        p.create_mode = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The settings a share record models ([homes] has no path, write list or printer); false
+// for any other key.
+bool share_setting(smb_share_params& s, bool homes, const std::string& key,
+                   const std::string& value) {
+    if (key == "comment") {
+        s.comment = value;
+    } else if (key == "browseable" || key == "browsable") {
+        parse_flag(value, s.browseable);
+    } else if (key == "public" || key == "guestok") {
+        parse_flag(value, s.bpublic);
+    } else if (key == "writable" || key == "writeable" || key == "writeok") {
+        set_writable(value, s.writable, &s.read_only);
+    } else if (key == "readonly") {
+        set_read_only(value, s.writable, &s.read_only);
+    } else if (key == "printable") {
+        parse_flag(value, s.printable);
+    } else if (key == "createmode" || key == "createmask") {
+        s.create_mode = value;
+    } else if (key == "validusers") {
+        s.valid_users = value;
+    } else if (homes) {
+        return false;
+    } else if (key == "path" || key == "directory") {
+        s.path = value;
+    } else if (key == "writelist") {
+        s.write_list = value;
+    } else if (key == "printer" || key == "printername") {
+        s.printer = value;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The modelled fields of `from` over those of `to`; `to` keeps its name and kept settings.
+void take_share_fields(smb_share_params& to, const smb_share_params& from) {
+    std::string name = std::move(to.name);
+    smb_kept_settings kept = std::move(to.kept);
+    to = from;
+    to.name = std::move(name);
+    to.kept = std::move(kept);
+}
+
 struct parser {
     section_kind kind = section_kind::global; // settings before any header are global
     size_t share = 0;                         // index into smb_all_shares for kind share
     // Shares already read, by lower-case name: a header naming one again continues it.
     std::unordered_map<std::string, size_t> by_name;
+    // A share setting in [global] is the default of every section that follows: each new
+    // section starts from these, as Samba's do.
+    smb_share_params share_defaults;
+    smb_printer_params printer_defaults;
+    bool printers_seen = false, homes_seen = false;
 
     parser() {
         for (size_t i = 0; i < smb_all_shares.size(); ++i)
@@ -130,16 +232,30 @@ struct parser {
             kind = section_kind::global;
         } else if (special == "printers") {
             kind = section_kind::printers;
+            if (!printers_seen) {
+                smb_kept_settings kept = std::move(smb_printers_section.kept);
+                smb_printers_section = printer_defaults;
+                smb_printers_section.kept = std::move(kept);
+            }
+            printers_seen = true;
         } else if (special == "homes") {
             kind = section_kind::homes;
+            if (!homes_seen) {
+                take_share_fields(smb_homes_section, share_defaults);
+                smb_homes_section.path.clear(); // [homes] has none of these
+                smb_homes_section.write_list.clear();
+                smb_homes_section.printer.clear();
+            }
+            homes_seen = true;
         } else if (special == "tmp") {
             kind = section_kind::tmp;
             tmp_is_shared = 1;
+            smb_tmp_section.read = true;
         } else {
             kind = section_kind::share;
             auto [it, added] = by_name.emplace(lowered(name), smb_all_shares.size());
             if (added) {
-                smb_share_params record;
+                smb_share_params record = share_defaults;
                 record.name = std::string(name);
                 smb_all_shares.push_back(std::move(record));
                 smb_n_shares = static_cast<int>(smb_all_shares.size());
@@ -148,7 +264,7 @@ struct parser {
         }
     }
 
-    void global_setting(const std::string& key, const std::string& value) {
+    bool global_setting(const std::string& key, const std::string& value) {
         smb_global_params& g = smb_global_section;
         if (key == "allowhosts" || key == "hostsallow") {
             g.allow_hosts = value;
@@ -161,76 +277,49 @@ struct parser {
         } else if (key == "workgroup") {
             g.workgroup = value;
         } else if (key == "security") {
-            std::string level = lowered(value);
+            return security(lowered(value));
+        } else {
+            // Kept where it stands, and the default of the sections that follow. [printers]
+            // is never browseable unless it says so itself.
+            share_setting(share_defaults, false, key, value);
+            if (key != "browseable" && key != "browsable")
+                printers_setting(printer_defaults, key, value);
+            return false;
+        }
+        return true;
+    }
+
+    // The dialog's three levels are modelled; the others Samba knows are kept as they are,
+    // and one it does not know is kept beside what was set before (Samba ignores it).
+    static bool security(const std::string& level) {
+        smb_global_params& g = smb_global_section;
+        if (level == "user" || level == "share" || level == "server") {
             g.security_user = level == "user";
             g.security_share = level == "share";
             g.security_server = level == "server";
+            return true;
         }
+        if (level == "ads" || level == "domain" || level == "auto")
+            g.security_user = g.security_share = g.security_server = 0;
+        return false;
     }
 
-    // "read only" and "writable" are one setting to Samba, seen from two sides.
-    static void set_writable(const std::string& value, unsigned char& writable,
-                             unsigned char* read_only) {
-        unsigned char w = writable;
-        if (!parse_flag(value, w)) return;
-        writable = w;
-        if (read_only) *read_only = !w;
-    }
-
-    static void set_read_only(const std::string& value, unsigned char& writable,
-                              unsigned char* read_only) {
-        unsigned char r = 0;
-        if (!parse_flag(value, r)) return;
-        writable = !r;
-        if (read_only) *read_only = r;
-    }
-
-    void printers_setting(const std::string& key, const std::string& value) {
-        smb_printer_params& p = smb_printers_section;
-        if (key == "comment") {
-            p.comment = value;
-        } else if (key == "browseable" || key == "browsable") {
-            parse_flag(value, p.browseable);
-        } else if (key == "public" || key == "guestok") {
-            parse_flag(value, p.bpublic);
-        } else if (key == "writable" || key == "writeable" || key == "writeok") {
-            set_writable(value, p.writable, nullptr);
-        } else if (key == "readonly") {
-            set_read_only(value, p.writable, nullptr);
-        } else if (key == "printable") {
-            parse_flag(value, p.printable);
-        } else if (key == "createmode" || key == "createmask") {
-            p.create_mode = value;
+    smb_kept_settings* kept_of_section() {
+        switch (kind) {
+        case section_kind::global:
+            return &smb_global_section.kept;
+        case section_kind::printers:
+            return &smb_printers_section.kept;
+        case section_kind::homes:
+            return &smb_homes_section.kept;
+        case section_kind::share:
+            return &smb_all_shares[share].kept;
+        case section_kind::tmp:
+            return &smb_tmp_section.kept;
+        case section_kind::ignored:
+            break;
         }
-    }
-
-    static void share_setting(smb_share_params& s, bool homes, const std::string& key,
-                              const std::string& value) {
-        if (key == "comment") {
-            s.comment = value;
-        } else if (key == "browseable" || key == "browsable") {
-            parse_flag(value, s.browseable);
-        } else if (key == "public" || key == "guestok") {
-            parse_flag(value, s.bpublic);
-        } else if (key == "writable" || key == "writeable" || key == "writeok") {
-            set_writable(value, s.writable, &s.read_only);
-        } else if (key == "readonly") {
-            set_read_only(value, s.writable, &s.read_only);
-        } else if (key == "printable") {
-            parse_flag(value, s.printable);
-        } else if (key == "createmode" || key == "createmask") {
-            s.create_mode = value;
-        } else if (key == "validusers") {
-            s.valid_users = value;
-        } else if (homes) {
-            return;
-        } else if (key == "path" || key == "directory") {
-            s.path = value;
-        } else if (key == "writelist") {
-            s.write_list = value;
-        } else if (key == "printer" || key == "printername") {
-            s.printer = value;
-        }
+        return nullptr;
     }
 
     void setting(std::string_view line) {
@@ -238,23 +327,28 @@ struct parser {
         if (eq == std::string_view::npos) return;
         std::string key = folded(line.substr(0, eq));
         std::string value = value_of(line.substr(eq + 1));
+        bool modelled = false;
         switch (kind) {
         case section_kind::global:
-            global_setting(key, value);
+            modelled = global_setting(key, value);
             break;
         case section_kind::printers:
-            printers_setting(key, value);
+            modelled = printers_setting(smb_printers_section, key, value);
             break;
         case section_kind::homes:
-            share_setting(smb_homes_section, true, key, value);
+            modelled = share_setting(smb_homes_section, true, key, value);
             break;
         case section_kind::share:
-            share_setting(smb_all_shares[share], false, key, value);
+            modelled = share_setting(smb_all_shares[share], false, key, value);
             break;
-        case section_kind::tmp: // written as a fixed block: only its header counts
+        case section_kind::tmp: // kept whole: the model has no fields for it
         case section_kind::ignored:
             break;
         }
+        if (modelled || key.empty()) return;
+        if (smb_kept_settings* kept = kept_of_section())
+            kept->push_back({std::string(trimmed(line.substr(0, eq))),
+                             std::string(trimmed(line.substr(eq + 1)))});
     }
 
     void line(std::string_view raw) {
@@ -300,6 +394,7 @@ void smb_reset_model() {
     smb_all_shares.clear();
     smb_n_shares = 0;
     tmp_is_shared = 0;
+    smb_tmp_section = smb_tmp_params();
     smb_conf_exists = 0;
     smb_is_running = 0;
 }
@@ -363,6 +458,7 @@ bool smb_read_config_file(const std::string& path) {
 
 void read_smb_config() {
     smb_read_config_file(smb_conf_path);
+    smb_note_read_state(smb_conf_path);
 }
 
 void scan_for_smb() {
@@ -439,17 +535,44 @@ std::string written_value(std::string_view v) {
 
 } // namespace
 
+namespace {
+
+// The shares' paths as SMB_is_shared compares them, made again only when a share's stored
+// path changed: a drawing asks once per directory entry, and a path can be long.
+struct shared_paths {
+    std::vector<std::string> stored;
+    std::vector<std::string> normal;
+};
+
+const std::vector<std::string>& normal_share_paths() {
+    static shared_paths cache;
+    size_t n = std::min(smb_all_shares.size(), static_cast<size_t>(std::max(smb_n_shares, 0)));
+    bool same = cache.stored.size() == n;
+    for (size_t i = 0; same && i < n; ++i)
+        same = cache.stored[i] == smb_all_shares[i].path;
+    if (!same) {
+        cache.stored.clear();
+        cache.normal.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const std::string& path = smb_all_shares[i].path;
+            cache.stored.push_back(path);
+            // What Samba shares is the path as the writer puts it and Samba reads it back.
+            std::string written = value_of(written_value(path));
+            cache.normal.push_back(written.empty() ? std::string() : smb_normal_path(written));
+        }
+    }
+    return cache.normal;
+}
+
+} // namespace
+
 int SMB_is_shared(const char* path) {
     if (!path || !*path) return 0;
     std::string given = smb_normal_path(path);
     if (given.empty()) return 0;
     if (tmp_is_shared && given == "/tmp") return 1;
-    size_t n = std::min(smb_all_shares.size(), static_cast<size_t>(std::max(smb_n_shares, 0)));
-    for (size_t i = 0; i < n; ++i) {
-        // What Samba shares is the path as the writer puts it and Samba reads it back.
-        std::string stored = value_of(written_value(smb_all_shares[i].path));
-        if (!stored.empty() && smb_normal_path(stored) == given) return 1;
-    }
+    for (const std::string& share : normal_share_paths())
+        if (!share.empty() && share == given) return 1;
     return 0;
 }
 
@@ -461,30 +584,59 @@ namespace {
 
 struct layout {
     std::string text;
+    // The keys written so far in the section being written, as canonical_key gives them.
+    std::vector<std::string> written;
 
+    void section(std::string_view header) {
+        written.clear();
+        line(header);
+    }
     void line(std::string_view l) {
         text += l;
         text += '\n';
     }
-    void flag(std::string_view key, unsigned char f) {
+    void setting(std::string_view key, std::string_view value) {
+        written.push_back(canonical_key(key));
         text += key;
         text += " = ";
-        line(yn(f));
+        line(value);
     }
+    void flag(std::string_view key, unsigned char f) { setting(key, yn(f)); }
     // A string setting, written only when something of it is left to write.
     void string(std::string_view key, const std::string& value) {
         std::string v = written_value(value);
-        if (v.empty()) return;
-        text += key;
-        text += " = ";
-        line(v);
+        if (!v.empty()) setting(key, v);
     }
     // Samba refuses the whole file over a mask it cannot read as octal.
     void mode(const std::string& value) {
         std::string v = written_value(value);
         if (v.empty() || v.size() > 4) return;
         if (!std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '7'; })) return;
-        line("create mode = " + v);
+        setting("create mode", v);
+    }
+    // A line the writer puts in a file that did not set the parameter itself; where it did,
+    // its own line stands here instead (the last, which is the one Samba takes).
+    void fixed(std::string_view key, std::string_view value, const smb_kept_settings& kept) {
+        std::string k = canonical_key(key);
+        const smb_kept_setting* own = nullptr;
+        for (const smb_kept_setting& s : kept)
+            if (canonical_key(s.name) == k) own = &s;
+        if (own)
+            setting(written_value(own->name), written_value(own->value));
+        else
+            setting(key, value);
+    }
+    // The section's own settings beyond the model, but none that was just written from it.
+    void kept(const smb_kept_settings& settings) {
+        for (const smb_kept_setting& s : settings) {
+            std::string name = written_value(s.name);
+            if (name.empty() ||
+                std::find(written.begin(), written.end(), canonical_key(name)) != written.end())
+                continue;
+            text += name;
+            text += " = ";
+            line(written_value(s.value));
+        }
     }
 };
 
@@ -510,56 +662,68 @@ std::string smb_config_text() {
     out.line("; quorvel doesn't overwrite them when you make changes...");
 
     const smb_global_params& g = smb_global_section;
-    out.line("[global]");
+    out.section("[global]");
     out.string("allow hosts", g.allow_hosts);
     out.flag("encrypt passwords", g.encrypt_passwords);
     out.flag("load printers", g.load_printers);
-    out.line("printing = bsd");
+    out.fixed("printing", "bsd", g.kept);
     out.string("password server", g.password_server);
     out.string("workgroup", g.workgroup);
-    if (g.security_user) out.line("security = user");
-    if (g.security_share) out.line("security = share");
-    if (g.security_server) out.line("security = server");
-    out.line("log file = /var/log/samba-log.%m");
-    out.line("lock directory = /var/lock/samba");
+    // Samba has no share or server level any more: share-level access is user level with
+    // unknown users mapped to the guest, and a server that checks passwords is a domain's.
+    if (g.security_user) out.setting("security", "user");
+    if (g.security_share) {
+        out.setting("security", "user");
+        out.setting("map to guest", "Bad User");
+    }
+    if (g.security_server) out.setting("security", "domain");
+    out.fixed("log file", "/var/log/samba-log.%m", g.kept);
+    out.fixed("lock directory", "/var/lock/samba", g.kept);
+    out.kept(g.kept);
     out.line("");
 
     const smb_printer_params& p = smb_printers_section;
-    out.line("[printers]");
+    out.section("[printers]");
     out.string("comment", p.comment);
     out.flag("browseable", p.browseable);
-    out.line("printable = yes");
+    out.setting("printable", "yes");
     out.flag("public", p.bpublic);
     out.flag("writable", p.writable);
     out.mode(p.create_mode);
+    out.kept(p.kept);
     out.line("");
 
     const smb_share_params& h = smb_homes_section;
-    out.line("[homes]");
+    out.section("[homes]");
     out.string("comment", h.comment);
     out.string("valid users", h.valid_users);
     out.flag("browseable", h.browseable);
-    out.line("printable = no");
+    out.setting("printable", "no");
     out.flag("public", h.bpublic);
     out.flag("writable", h.writable);
     out.flag("read only", h.read_only);
     out.mode(h.create_mode);
+    out.kept(h.kept);
     out.line("");
 
     if (tmp_is_shared) {
-        out.line("[tmp]");
-        out.line("comment = Temporary file space");
-        out.line("path = /tmp");
-        out.line("read only = no");
-        out.line("public = yes");
-        out.line("create mode = 0755");
+        out.section("[tmp]");
+        if (smb_tmp_section.read) {
+            out.kept(smb_tmp_section.kept);
+        } else {
+            out.setting("comment", "Temporary file space");
+            out.setting("path", "/tmp");
+            out.setting("read only", "no");
+            out.setting("public", "yes");
+            out.setting("create mode", "0755");
+        }
         out.line("");
     }
 
     size_t n = std::min(smb_all_shares.size(), static_cast<size_t>(std::max(smb_n_shares, 0)));
     for (size_t i = 0; i < n; ++i) {
         const smb_share_params& s = smb_all_shares[i];
-        out.line("[" + header_name(s.name) + "]");
+        out.section("[" + header_name(s.name) + "]");
         out.string("comment", s.comment);
         out.string("path", s.path);
         out.string("printer", s.printer);
@@ -571,9 +735,22 @@ std::string smb_config_text() {
         out.flag("writable", s.writable);
         out.flag("read only", s.read_only);
         out.mode(s.create_mode);
+        out.kept(s.kept);
         out.line("");
     }
     return out.text;
+}
+
+std::vector<std::string> smb_security_notes() {
+    const smb_global_params& g = smb_global_section;
+    std::vector<std::string> notes;
+    if (g.security_share)
+        notes.push_back("Samba has no share-level security: wrote \"security = user\" and "
+                        "\"map to guest = Bad User\" instead");
+    if (g.security_server)
+        notes.push_back("Samba has no server-level security: wrote \"security = domain\" "
+                        "instead");
+    return notes;
 }
 
 namespace {
@@ -757,22 +934,27 @@ bool smb_write_config_file(const std::string& target, const std::string& backup,
                            std::string& reason) {
     ignore_file_size_signal no_sigxfsz;
     std::string text = smb_config_text();
-    auto fail = [&reason](const std::string& temp) {
-        reason = strerror(errno);
-        if (!temp.empty()) unlink(temp.c_str());
+    auto fail = [&reason](const std::string& what, const std::string& temp) {
+        reason = "cannot " + what + ": " + strerror(errno);
+        if (!temp.empty()) {
+            int saved = errno;
+            unlink(temp.c_str());
+            errno = saved;
+        }
         return false;
     };
+    const std::string writing = "write " + target, keeping = "keep " + backup;
 
     // A link in place of the file stays: the file it leads to is replaced.
     std::string real;
-    if (!final_target(target, real)) return fail("");
+    if (!final_target(target, real)) return fail(writing, "");
     bool linked = real != target;
     struct stat st;
     bool exists = stat(real.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return fail("");
+    if (!exists && errno != ENOENT) return fail(writing, "");
     if (exists && !S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return fail("");
+        return fail(writing, "");
     }
     file_owner owner;
     if (exists) {
@@ -784,26 +966,225 @@ bool smb_write_config_file(const std::string& target, const std::string& backup,
         owner.gid = getegid();
     }
 
+    // The old file is never renamed away: the backup is a second name or a copy of it, and
+    // the new file replaces it in one rename, so /etc/smb.conf is always there.
     std::string temp;
-    if (!write_temp_beside(real, owner, text, temp)) return fail("");
-    if (exists && !keep_backup(real, owner, linked, backup)) return fail(temp);
-    if (rename(temp.c_str(), real.c_str()) != 0) return fail(temp);
+    if (!write_temp_beside(real, owner, text, temp)) return fail(writing, "");
+    if (exists && !keep_backup(real, owner, linked, backup)) return fail(keeping, temp);
+    if (rename(temp.c_str(), real.c_str()) != 0) return fail(writing, temp);
     sync_dir(dir_of(real));
     if (exists && dir_of(backup) != dir_of(real)) sync_dir(dir_of(backup));
     return true;
 }
 
-void write_smb_config(int which) {
-    if (which == 0) smb_get_actual();
-    std::string reason;
-    if (!smb_write_config_file(smb_conf_path, smb_backup_path, reason)) {
-        fprintf(stderr, "quorvel: cannot write %s: %s\n", smb_conf_path, reason.c_str());
-        return;
+namespace {
+
+// What the file was when the model last met it (read or written): a change made by anyone
+// else since then shows in one of these.
+struct file_state {
+    std::string path; // empty: the model was never read from a file
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime = {};
+    std::string text;
+};
+
+file_state last_seen;
+
+bool same_state(const file_state& a, const file_state& b) {
+    if (a.exists != b.exists) return false;
+    if (!a.exists) return true;
+    return a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+           a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec &&
+           a.text == b.text;
+}
+
+// The file at `path` as it is now. False when it cannot be told (it exists but cannot be
+// read, or is no regular file).
+bool current_state(const std::string& path, file_state& out) {
+    out = file_state();
+    out.path = path;
+    fd_holder fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) return errno == ENOENT;
+    struct stat st;
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.exists = true;
+    out.dev = st.st_dev;
+    out.ino = st.st_ino;
+    out.size = st.st_size;
+    out.mtime = st.st_mtim;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd.get(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.text.append(buf, static_cast<size_t>(n));
     }
+}
+
+// Holds an exclusive lock on the file at `path` (on its directory while there is none), so
+// that two copies of the program never write it at once. The file replaced under a lock is
+// no longer the file at the path: the lock is taken again on the one that is.
+class config_lock {
+  public:
+    explicit config_lock(const std::string& path) {
+        std::string real;
+        if (!final_target(path, real)) real = path;
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            bool file = true;
+            fd_ = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            if (fd_ < 0 && errno == ENOENT) {
+                file = false;
+                fd_ = open(dir_of(real).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            }
+            if (fd_ < 0) return;
+            if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+                release();
+                if (errno != EWOULDBLOCK) return;
+                struct timespec pause = {0, 10 * 1000 * 1000};
+                nanosleep(&pause, nullptr);
+                continue;
+            }
+            struct stat held, now;
+            bool now_exists = stat(real.c_str(), &now) == 0;
+            if (file ? (now_exists && fstat(fd_, &held) == 0 && held.st_dev == now.st_dev &&
+                        held.st_ino == now.st_ino)
+                     : !now_exists) {
+                locked_ = true;
+                return;
+            }
+            release();
+        }
+        errno = EWOULDBLOCK;
+    }
+    ~config_lock() { release(); }
+    config_lock(const config_lock&) = delete;
+    config_lock& operator=(const config_lock&) = delete;
+    bool locked() const { return locked_; }
+
+  private:
+    void release() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        locked_ = false;
+    }
+    int fd_ = -1;
+    bool locked_ = false;
+};
+
+// Everything a change of the Share dialogs can touch, to be put back when it fails.
+struct model_snapshot {
+    smb_global_params global = smb_global_section;
+    smb_printer_params printers = smb_printers_section;
+    smb_share_params homes = smb_homes_section;
+    std::vector<smb_share_params> shares = smb_all_shares;
+    int n_shares = smb_n_shares;
+    int tmp = tmp_is_shared;
+    smb_tmp_params tmp_section = smb_tmp_section;
+
+    void restore() const {
+        smb_global_section = global;
+        smb_printers_section = printers;
+        smb_homes_section = homes;
+        smb_all_shares = shares;
+        smb_n_shares = n_shares;
+        tmp_is_shared = tmp;
+        smb_tmp_section = tmp_section;
+    }
+};
+
+// The model read afresh from what the file now holds; what start-up found stays as it was.
+void reload_model(const file_state& now) {
+    int exists = smb_conf_exists, running = smb_is_running;
+    smb_reset_model();
+    smb_conf_exists = exists;
+    smb_is_running = running;
+    if (now.exists) smb_parse_config(now.text);
+}
+
+void remember_written(const std::string& path) {
+    file_state now;
+    if (current_state(path, now)) last_seen = now;
+}
+
+} // namespace
+
+void smb_note_read_state(const std::string& path) {
+    if (!current_state(path, last_seen)) last_seen.path = path;
+}
+
+smb_outcome smb_commit_change(const std::string& target, const std::string& backup,
+                              const std::function<std::string()>& change,
+                              bool refuse_if_changed) {
+    smb_outcome out;
+    config_lock lock(target);
+    if (!lock.locked()) {
+        out.message = "cannot lock " + target + ": " + strerror(errno);
+        return out;
+    }
+    file_state now;
+    bool known = current_state(target, now);
+    if (!last_seen.path.empty() && last_seen.path == target && known &&
+        !same_state(now, last_seen)) {
+        reload_model(now);
+        last_seen = now;
+        out.reloaded = true;
+        if (refuse_if_changed) {
+            out.message = target + " was changed by someone else since it was read: nothing "
+                                   "was written, and the dialog now shows the file as it is";
+            return out;
+        }
+    }
+    model_snapshot before;
+    if (change) {
+        std::string refusal = change();
+        if (!refusal.empty()) {
+            before.restore();
+            out.message = refusal;
+            return out;
+        }
+    }
+    std::string reason;
+    if (!smb_write_config_file(target, backup, reason)) {
+        before.restore();
+        out.message = reason;
+        return out;
+    }
+    remember_written(target);
+    out.written = true;
+    return out;
+}
+
+smb_outcome smb_commit(int which, const std::function<std::string()>& change) {
+    std::function<std::string()> pull = change;
+    if (which == 0)
+        pull = [&change] {
+            smb_get_actual();
+            return change ? change() : std::string();
+        };
+    smb_outcome out = smb_commit_change(smb_conf_path, smb_backup_path, pull, which == 0);
+    if (!out.written) {
+        fprintf(stderr, "quorvel: %s\n", out.message.c_str());
+        return out;
+    }
+    for (const std::string& note : smb_security_notes())
+        fprintf(stderr, "quorvel: %s\n", note.c_str());
     smb_restart();
+    return out;
+}
+
+void write_smb_config(int which) {
+    smb_commit(which, nullptr);
 }
 
 namespace {
+
+void smb_warning_okCB(Widget w, XtPointer, XtPointer) {
+    XtDestroyWidget(w);
+}
 
 // A window-manager close takes the question away without an answer.
 void smb_restart_closeCB(Widget, XtPointer box, XtPointer) {
@@ -824,6 +1205,21 @@ void pause_seconds(time_t seconds) {
 }
 
 } // namespace
+
+void smb_warning(Widget over, const std::string& text) {
+    XmStr message = XmStr::plain(text);
+    ResourceList r;
+    r.add(XmNmessageString, message.get())
+        .add(XmNtitle, "quorvel: Can't do that")
+        .add(XmNdeleteResponse, XmDESTROY);
+    Widget box = XmCreateWarningDialog(over ? over : top_level, const_cast<char*>("smb_warning"),
+                                       r.data(), r.size());
+    // One answer: it has been read.
+    XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
+    XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
+    XtAddCallback(box, XmNokCallback, smb_warning_okCB, nullptr);
+    XtManageChild(box);
+}
 
 void smb_restart() {
     XmStr message = XmStr::lines("A new configuration has been saved as /etc/smb.conf.  The old\n"

@@ -14,9 +14,19 @@
 
 #include <X11/Intrinsic.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A setting of a section that the model has no field for, kept as the file had it (name and
+// value without the blanks around them, continuation lines joined), so that a write gives it
+// back. Sections keep theirs in file order.
+struct smb_kept_setting {
+    std::string name;
+    std::string value;
+};
+using smb_kept_settings = std::vector<smb_kept_setting>;
 
 struct smb_global_params {
     std::string allow_hosts;
@@ -27,6 +37,9 @@ struct smb_global_params {
     unsigned char security_share = 0;
     unsigned char security_server = 0;
     std::string workgroup;
+    // Also the security levels the dialog does not offer (ads, domain, auto), and the lines
+    // that stand in for the writer's fixed ones (printing, log file, lock directory).
+    smb_kept_settings kept;
 };
 
 struct smb_printer_params {
@@ -36,6 +49,7 @@ struct smb_printer_params {
     unsigned char writable = 0;
     unsigned char printable = 1;
     std::string create_mode;
+    smb_kept_settings kept;
 };
 
 // One share-like section: [homes], and every ordinary share. For [homes] the path, write
@@ -53,6 +67,14 @@ struct smb_share_params {
     unsigned char printable = 0;
     unsigned char read_only = 1;
     std::string create_mode;
+    smb_kept_settings kept;
+};
+
+// The [tmp] section as the file had it. While it stays shared it is written back with its own
+// settings; a [tmp] newly turned on gets the fixed block.
+struct smb_tmp_params {
+    bool read = false;
+    smb_kept_settings kept;
 };
 
 extern smb_global_params smb_global_section;
@@ -63,6 +85,7 @@ extern smb_share_params smb_homes_section;
 extern std::vector<smb_share_params> smb_all_shares;
 extern int smb_n_shares;
 extern int tmp_is_shared;   // the fixed [tmp] share of /tmp is configured (0 or 1)
+extern smb_tmp_params smb_tmp_section;
 extern int smb_conf_exists; // /etc/smb.conf could be read at start-up
 extern int smb_is_running;  // /var/lock/subsys/smb could be opened at start-up
 
@@ -79,11 +102,39 @@ int SMB_is_shared(const char* path);
 std::string smb_normal_path(std::string_view path);
 // Writes the model to /etc/smb.conf, the old file kept as /etc/smb.conf.old, then asks
 // whether to restart. With 0 the SMB server dialog's fields are pulled first
-// (smb_get_actual). A failed write leaves the old file as it was, says why on standard
-// error and asks nothing.
+// (smb_get_actual). A failed write leaves the old file and the model as they were, says why
+// on standard error and asks nothing.
 void write_smb_config(int which);
+
+// How a change of the model went. `message` says why nothing was written.
+struct smb_outcome {
+    bool written = false;
+    // The file had changed since the model last met it, and the model was read from it again.
+    bool reloaded = false;
+    std::string message;
+};
+
+// write_smb_config with a change of the model: `change` (which may be empty) makes it and
+// returns "" or why it may not be made. Under a lock on the file: when the file changed
+// since the model was read or last written, the model is read again first; with 0 (the SMB
+// server dialog) nothing is then written, otherwise `change` is made on the model as the
+// file now is. A refused change or a failed write leaves the model as it was before the
+// change. The message of a failure goes to standard error; a write is followed by the
+// restart question.
+smb_outcome smb_commit(int which, const std::function<std::string()>& change);
+// The core of smb_commit for any pair of files; tells nothing and asks nothing.
+smb_outcome smb_commit_change(const std::string& target, const std::string& backup,
+                              const std::function<std::string()>& change,
+                              bool refuse_if_changed);
+// Notes the file at `path` as the model met it (read_smb_config does, after reading).
+void smb_note_read_state(const std::string& path);
+// What the writer writes in place of a security level Samba no longer has, one line each.
+std::vector<std::string> smb_security_notes();
 // "yes" for a set flag, "no" for a clear one.
 const char* yn(unsigned char flag);
+// Shows `text` in a modeless warning over the dialog `over` (or the main window, for null),
+// with one OK that closes it.
+void smb_warning(Widget over, const std::string& text);
 // Shows the question whether to restart the Samba daemons; returns at once.
 void smb_restart();
 void smb_restart_okCB(Widget w, XtPointer client, XtPointer call);
@@ -102,7 +153,8 @@ void smb_parse_config(std::string_view text);
 // The whole file the writer makes from the model.
 std::string smb_config_text();
 // Replaces `target` with smb_config_text(), the old file kept as `backup`. On failure the
-// target is as it was, and `reason` says what went wrong.
+// target is as it was, and `reason` says what went wrong ("cannot write TARGET: ..." or
+// "cannot keep BACKUP: ...").
 bool smb_write_config_file(const std::string& target, const std::string& backup,
                            std::string& reason);
 

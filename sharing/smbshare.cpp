@@ -57,9 +57,11 @@ struct smb_server_dialog {
 smb_server_dialog* last_server_dialog = nullptr;
 // The dialog whose OK is being pressed, for smb_get_actual while write_smb_config runs.
 smb_server_dialog* pulling_dialog = nullptr;
-// The model differs from what start-up read: the SMB server dialog then shows the model even
-// when there was no file, or a second OK would put the defaults back over the first.
-bool model_changed = false;
+// The three sections of the model hold more than start-up found: an OK of this dialog wrote
+// them, or they were read again from a file that another program wrote. The dialog then
+// shows the model even when there was no file at start-up, or a second OK would put the
+// defaults back over the first. An added or removed share changes none of them.
+bool sections_known = false;
 
 void publish_server_dialog(smb_server_dialog* d) {
     last_server_dialog = d;
@@ -147,7 +149,8 @@ void get_actual(smb_server_dialog* d) {
     smb_homes_section.read_only = flag_of(d->h_t3);
     smb_homes_section.create_mode = text_field_value(d->h_t4);
     tmp_is_shared = flag_of(d->tmp_share) ? 1 : 0;
-    model_changed = true;
+    // A [tmp] turned off forgets its own settings: turned on again it is the fixed block.
+    if (!tmp_is_shared) smb_tmp_section = smb_tmp_params();
 }
 
 // Allow hosts and Password server keep what they hold. The security level is user: Samba
@@ -395,7 +398,7 @@ void SMB_server_config() {
     XtAddCallback(cancel, XmNactivateCallback, SMB_Cancel, d->shell);
 
     XtSetSensitive(d->notebook, running);
-    if (smb_conf_exists || model_changed)
+    if (smb_conf_exists || sections_known)
         set_actual(d);
     else
         set_defaults(d);
@@ -431,9 +434,18 @@ void write_CB(Widget, XtPointer client, XtPointer) {
     // The values are pulled before the shell goes: outside an event dispatch its
     // destruction, and the record's with it, happen at once.
     pulling_dialog = d;
-    write_smb_config(0);
+    smb_outcome out = smb_commit(0, nullptr);
     pulling_dialog = nullptr;
-    XtDestroyWidget(d->shell);
+    if (out.reloaded) sections_known = true;
+    if (out.written) {
+        sections_known = true;
+        XtDestroyWidget(d->shell);
+        return;
+    }
+    // The dialog stays, so nothing typed is lost to a failed write; over a file changed
+    // elsewhere it shows what the file now holds.
+    if (out.reloaded) set_actual(d);
+    smb_warning(d->shell, out.message);
 }
 
 void SMB_Cancel(Widget w, XtPointer client, XtPointer call) {
@@ -483,6 +495,12 @@ smb_share_params new_share(const new_share_fields& f) {
 }
 
 std::string share_refusal(const new_share_fields& fields, const smb_share_params& share) {
+    // Samba cannot hold a line end in a value: turned into a blank, it would share another
+    // directory, or name another share.
+    if (fields.path.find_first_of("\r\n") != std::string::npos)
+        return "a share path cannot hold a line end";
+    if (fields.name.find_first_of("\r\n") != std::string::npos)
+        return "a share name cannot hold a line end";
     // Only a working directory that cannot be named leaves a typed path without its share.
     if (share.path.empty() && !share_field_text(fields.path).empty())
         return "cannot make the path \"" + share_field_text(fields.path) + "\" absolute";
@@ -540,17 +558,28 @@ void local_add_CB(Widget, XtPointer client, XtPointer) {
     auto* d = static_cast<add_dialog*>(client);
     new_share_fields fields = fields_of(d);
     smb_share_params share = new_share(fields);
+    // Asked again of the model the change is made on: the file may have changed since.
+    auto add = [&fields, &share] {
+        std::string refusal = share_refusal(fields, share);
+        if (!refusal.empty()) return "share not added: " + refusal;
+        smb_all_shares.push_back(share);
+        smb_n_shares = static_cast<int>(smb_all_shares.size());
+        return std::string();
+    };
     std::string refusal = share_refusal(fields, share);
     if (!refusal.empty()) {
         // The dialog stays, with what was typed, so the name can be mended.
-        fprintf(stderr, "quorvel: share not added: %s\n", refusal.c_str());
+        std::string message = "share not added: " + refusal;
+        fprintf(stderr, "quorvel: %s\n", message.c_str());
+        smb_warning(d->shell, message);
         return;
     }
-    XtDestroyWidget(d->shell);
-    smb_all_shares.push_back(std::move(share));
-    smb_n_shares = static_cast<int>(smb_all_shares.size());
-    model_changed = true;
-    write_smb_config(1);
+    smb_outcome out = smb_commit(1, add);
+    if (out.reloaded) sections_known = true;
+    if (out.written)
+        XtDestroyWidget(d->shell);
+    else
+        smb_warning(d->shell, out.message);
 }
 
 void local_cancel_CB(Widget w, XtPointer client, XtPointer call) {
@@ -614,19 +643,35 @@ void local_remove_CB(Widget, XtPointer client, XtPointer) {
     if (XmListGetSelectedPos(d->list, &positions, &count) && count > 0) position = positions[0];
     XtFree(reinterpret_cast<char*>(positions));
     bool picked = position >= 1 && static_cast<size_t>(position) <= d->items.size();
-    listed_share item = picked ? d->items[position - 1] : listed_share{};
-    XtDestroyWidget(d->shell);
-    if (!picked) return;
-
-    // The item names what it showed; another dialog may have removed or moved it since.
-    if (item.is_tmp) {
-        if (!tmp_is_shared) return;
-        tmp_is_shared = 0;
-    } else {
-        int index = find_share(item.share);
-        if (index < 0) return;
-        remove_share_at(static_cast<size_t>(index));
+    if (!picked) {
+        XtDestroyWidget(d->shell);
+        return;
     }
-    model_changed = true;
-    write_smb_config(1);
+    listed_share item = d->items[static_cast<size_t>(position - 1)];
+
+    // The item names what it showed; another dialog, or another program, may have removed
+    // or moved it since. One that is gone already leaves nothing to do.
+    bool gone = false;
+    auto remove = [&item, &gone] {
+        if (item.is_tmp) {
+            gone = !tmp_is_shared;
+            if (gone) return std::string("share not removed: /tmp is not shared");
+            tmp_is_shared = 0;
+            smb_tmp_section = smb_tmp_params();
+            return std::string();
+        }
+        int index = find_share(item.share);
+        for (size_t i = 0; index < 0 && i < smb_all_shares.size(); ++i)
+            if (smb_all_shares[i].name == item.share.name) index = static_cast<int>(i);
+        gone = index < 0;
+        if (gone) return "share not removed: there is no share \"" + item.share.name + "\"";
+        remove_share_at(static_cast<size_t>(index));
+        return std::string();
+    };
+    smb_outcome out = smb_commit(1, remove);
+    if (out.reloaded) sections_known = true;
+    if (out.written || gone)
+        XtDestroyWidget(d->shell);
+    else
+        smb_warning(d->shell, out.message);
 }

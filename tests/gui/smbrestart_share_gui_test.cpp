@@ -238,6 +238,7 @@ TEST_F(SmbWriteFault, FullDisk) {
     ASSERT_TRUE(
         exited_with(run_and_wait({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", "/etc"}), 0));
     write_file("/etc/smb.conf", fixture_);
+    smb_note_read_state("/etc/smb.conf"); // the model's file, now on the small disk
     smb_all_shares[0].comment = std::string(20000, 'c');
     expect_refused("No space left on device");
 }

@@ -175,22 +175,24 @@ TEST(ChildProcess, ABackgroundStartThatFailsSaysSoOnStandardError) {
     std::string err_file = dir / "stderr";
     int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(err_fd, 0);
+    const std::string want_eacces =
+        "quorvel: cannot run " + not_executable + ": " + strerror(EACCES) + "\n";
+    const std::string want_enoent =
+        "quorvel: cannot run " + dir / "missing" + ": " + strerror(ENOENT) + "\n";
+    auto both_said = [&] {
+        std::string lines = read_file(err_file);
+        return lines.find(want_eacces) != std::string::npos &&
+               lines.find(want_enoent) != std::string::npos;
+    };
     {
         Redirected err(2, err_fd);
         EXPECT_TRUE(run_program(not_executable));
         EXPECT_TRUE(run_program(dir / "missing"));
-        // The program's own children write the lines; give them a moment.
-        for (int i = 0; i < 50 && read_file(err_file).size() < 2 * not_executable.size(); ++i)
-            usleep(20000);
-        usleep(50000);
+        // The program's own children write the lines: wait for them (bounded against a hang).
+        for (int i = 0; i < 2000 && !both_said(); ++i)
+            usleep(10000);
     }
     close(err_fd);
-    std::string lines = read_file(err_file);
-    EXPECT_NE(lines.find("quorvel: cannot run " + not_executable + ": " + strerror(EACCES) + "\n"),
-              std::string::npos)
-        << lines;
-    EXPECT_NE(lines.find("quorvel: cannot run " + dir / "missing" + ": " + strerror(ENOENT) + "\n"),
-              std::string::npos)
-        << lines;
+    EXPECT_TRUE(both_said()) << read_file(err_file);
     EXPECT_EQ(zombie_children(), 0);
 }

@@ -193,8 +193,16 @@ TEST_F(SmbOracle, WrittenModelsLoadCleanly) {
              smb_reset_model();
              smb_global_section.security_share = 1;
          },
-         {"WARNING: Ignoring invalid value 'share' for parameter 'security'"},
-         1},
+         {},
+         0},
+        {"a server-level model",
+         [] {
+             smb_reset_model();
+             smb_global_section.security_server = 1;
+             smb_global_section.password_server = "pdc1";
+         },
+         {},
+         0},
     };
     for (const model_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -160,10 +160,27 @@ TEST(SmbReader, SettingsNamesAndValues) {
           {"g.workgroup", "wg"},
           {"g.security_user", "1"}}},
         {"keys outside their sections are ignored",
-         "[global]\ncomment = x\nbrowseable = no\npath = /g\n[printers]\npath = /spool\n"
+         "[printers]\npath = /spool\n"
          "valid users = u\nworkgroup = w\n[homes]\npath = /h\nprinter = lp\nwrite list = w\n"
          "[s]\nworkgroup = w\nsecurity = user\n",
          {{"s0.name", "s"}}},
+        {"share settings in [global] are the defaults of the sections after it",
+         "[global]\ncomment = x\nbrowseable = no\npath = /g\nguest ok = yes\n[printers]\n"
+         "[homes]\n[s]\n[t]\nbrowseable = yes\n",
+         {{"p.comment", "x"},
+          {"p.bpublic", "1"},
+          {"h.comment", "x"},
+          {"h.browseable", "0"},
+          {"h.bpublic", "1"},
+          {"s0.name", "s"},
+          {"s0.comment", "x"},
+          {"s0.browseable", "0"},
+          {"s0.path", "/g"},
+          {"s0.bpublic", "1"},
+          {"s1.name", "t"},
+          {"s1.comment", "x"},
+          {"s1.path", "/g"},
+          {"s1.bpublic", "1"}}},
         {"[homes] keeps its valid users",
          "[homes]\nvalid users = %S\ncreate mask = 0700\n",
          {{"h.valid_users", "%S"}, {"h.create_mode", "0700"}}},

@@ -93,7 +93,7 @@ TEST(SmbWriter, LayoutOfAFullModel) {
     g.security_user = 1;
     g.security_server = 1; // a model read from a file may hold several levels
     g.workgroup = "W";     // one character is written too
-    smb_printers_section = {"All printers", 1, 1, 1, 0, "0600"};
+    smb_printers_section = {"All printers", 1, 1, 1, 0, "0600", {}};
     smb_homes_section.comment = "Home %U";
     smb_homes_section.valid_users = "%S";
     smb_homes_section.browseable = 0;
@@ -103,7 +103,7 @@ TEST(SmbWriter, LayoutOfAFullModel) {
     smb_homes_section.create_mode = "0700";
     tmp_is_shared = 1;
     add_share(
-        {"data", "Data files", "/srv/data", "alice bob", "@staff", "lp0", 0, 1, 1, 1, 0, "0777"});
+        {"data", "Data files", "/srv/data", "alice bob", "@staff", "lp0", 0, 1, 1, 1, 0, "0777", {}});
     add_share(share_named(""));
     EXPECT_EQ(smb_config_text(), header_lines + "[global]\n"
                                                 "allow hosts = 10.0.0. 127.\n"
@@ -113,7 +113,7 @@ TEST(SmbWriter, LayoutOfAFullModel) {
                                                 "password server = pdc\n"
                                                 "workgroup = W\n"
                                                 "security = user\n"
-                                                "security = server\n"
+                                                "security = domain\n"
                                                 "log file = /var/log/samba-log.%m\n"
                                                 "lock directory = /var/lock/samba\n"
                                                 "\n"
@@ -346,9 +346,9 @@ TEST(SmbWriterFile, AFailureLeavesEverythingAsItWas) {
     mkdir(conf.c_str(), 0755);
     std::string reason;
     EXPECT_FALSE(smb_write_config_file(conf, dir / "smb.conf.old", reason));
-    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_EQ(reason, "cannot write " + conf + ": Is a directory");
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"smb.conf"}));
 
     EXPECT_FALSE(smb_write_config_file(dir / "no/such/dir/smb.conf", dir / "old", reason));
-    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_EQ(reason, "cannot write " + dir / "no/such/dir/smb.conf" + ": No such file or directory");
 }
