@@ -29,6 +29,7 @@ std::vector<smb_share_params> smb_all_shares;
 int smb_n_shares = 0;
 int tmp_is_shared = 0;
 smb_tmp_params smb_tmp_section;
+bool smb_printers_present = false, smb_homes_present = false;
 int smb_conf_exists = 0;
 int smb_is_running = 0;
 
@@ -114,9 +115,9 @@ enum class section_kind { global, printers, homes, tmp, share, ignored };
 // is the same setting as "writable", seen from the other side.
 std::string canonical_key(std::string_view name) {
     static const std::pair<const char*, const char*> synonyms[] = {
-        {"hostsallow", "allowhosts"}, {"guestok", "public"},       {"createmask", "createmode"},
-        {"writeable", "writable"},    {"writeok", "writable"},     {"readonly", "writable"},
-        {"browsable", "browseable"},  {"directory", "path"},       {"printername", "printer"},
+        {"hostsallow", "allowhosts"}, {"guestok", "public"},   {"createmask", "createmode"},
+        {"writeable", "writable"},    {"writeok", "writable"}, {"readonly", "writable"},
+        {"browsable", "browseable"},  {"directory", "path"},   {"printername", "printer"},
     };
     std::string key = folded(name);
     for (const auto& [alias, name_of] : synonyms)
@@ -237,7 +238,7 @@ struct parser {
                 smb_printers_section = printer_defaults;
                 smb_printers_section.kept = std::move(kept);
             }
-            printers_seen = true;
+            printers_seen = smb_printers_present = true;
         } else if (special == "homes") {
             kind = section_kind::homes;
             if (!homes_seen) {
@@ -246,7 +247,7 @@ struct parser {
                 smb_homes_section.write_list.clear();
                 smb_homes_section.printer.clear();
             }
-            homes_seen = true;
+            homes_seen = smb_homes_present = true;
         } else if (special == "tmp") {
             kind = section_kind::tmp;
             tmp_is_shared = 1;
@@ -395,11 +396,13 @@ void smb_reset_model() {
     smb_n_shares = 0;
     tmp_is_shared = 0;
     smb_tmp_section = smb_tmp_params();
+    smb_printers_present = smb_homes_present = false;
     smb_conf_exists = 0;
     smb_is_running = 0;
 }
 
 void smb_parse_config(std::string_view text) {
+    smb_global_section.from_file = true;
     parser p;
     std::string logical;
     bool continuing = false;
@@ -614,17 +617,27 @@ struct layout {
         if (!std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '7'; })) return;
         setting("create mode", v);
     }
-    // A line the writer puts in a file that did not set the parameter itself; where it did,
-    // its own line stands here instead (the last, which is the one Samba takes).
-    void fixed(std::string_view key, std::string_view value, const smb_kept_settings& kept) {
+    // A line the writer puts in a new file. A file that set the parameter itself has its own
+    // line here instead (the last, which is the one Samba takes); one that did not keeps
+    // Samba's default.
+    void fixed(std::string_view key, std::string_view value, const smb_global_params& g) {
         std::string k = canonical_key(key);
         const smb_kept_setting* own = nullptr;
-        for (const smb_kept_setting& s : kept)
+        for (const smb_kept_setting& s : g.kept)
             if (canonical_key(s.name) == k) own = &s;
         if (own)
             setting(written_value(own->name), written_value(own->value));
-        else
+        else if (!g.from_file)
             setting(key, value);
+    }
+    // A line written unless the file set the parameter itself (its own line then follows
+    // with the kept ones).
+    void fixed_if_unset(std::string_view key, std::string_view value,
+                        const smb_kept_settings& kept) {
+        std::string k = canonical_key(key);
+        for (const smb_kept_setting& s : kept)
+            if (canonical_key(s.name) == k) return;
+        setting(key, value);
     }
     // The section's own settings beyond the model, but none that was just written from it.
     void kept(const smb_kept_settings& settings) {
@@ -666,7 +679,7 @@ std::string smb_config_text() {
     out.string("allow hosts", g.allow_hosts);
     out.flag("encrypt passwords", g.encrypt_passwords);
     out.flag("load printers", g.load_printers);
-    out.fixed("printing", "bsd", g.kept);
+    out.fixed("printing", "bsd", g);
     out.string("password server", g.password_server);
     out.string("workgroup", g.workgroup);
     // Samba has no share or server level any more: share-level access is user level with
@@ -676,35 +689,44 @@ std::string smb_config_text() {
         out.setting("security", "user");
         out.setting("map to guest", "Bad User");
     }
-    if (g.security_server) out.setting("security", "domain");
-    out.fixed("log file", "/var/log/samba-log.%m", g.kept);
-    out.fixed("lock directory", "/var/lock/samba", g.kept);
+    if (g.security_server) {
+        out.setting("security", "domain");
+        // A domain member maps the domain's users to ids: without a range Samba has none.
+        out.fixed_if_unset("idmap config * : backend", "tdb", g.kept);
+        out.fixed_if_unset("idmap config * : range", "3000-7999", g.kept);
+    }
+    out.fixed("log file", "/var/log/samba-log.%m", g);
+    out.fixed("lock directory", "/var/lock/samba", g);
     out.kept(g.kept);
     out.line("");
 
     const smb_printer_params& p = smb_printers_section;
-    out.section("[printers]");
-    out.string("comment", p.comment);
-    out.flag("browseable", p.browseable);
-    out.setting("printable", "yes");
-    out.flag("public", p.bpublic);
-    out.flag("writable", p.writable);
-    out.mode(p.create_mode);
-    out.kept(p.kept);
-    out.line("");
+    if (!g.from_file || smb_printers_present) {
+        out.section("[printers]");
+        out.string("comment", p.comment);
+        out.flag("browseable", p.browseable);
+        out.setting("printable", "yes");
+        out.flag("public", p.bpublic);
+        out.flag("writable", p.writable);
+        out.mode(p.create_mode);
+        out.kept(p.kept);
+        out.line("");
+    }
 
     const smb_share_params& h = smb_homes_section;
-    out.section("[homes]");
-    out.string("comment", h.comment);
-    out.string("valid users", h.valid_users);
-    out.flag("browseable", h.browseable);
-    out.setting("printable", "no");
-    out.flag("public", h.bpublic);
-    out.flag("writable", h.writable);
-    out.flag("read only", h.read_only);
-    out.mode(h.create_mode);
-    out.kept(h.kept);
-    out.line("");
+    if (!g.from_file || smb_homes_present) {
+        out.section("[homes]");
+        out.string("comment", h.comment);
+        out.string("valid users", h.valid_users);
+        out.flag("browseable", h.browseable);
+        out.setting("printable", "no");
+        out.flag("public", h.bpublic);
+        out.flag("writable", h.writable);
+        out.flag("read only", h.read_only);
+        out.mode(h.create_mode);
+        out.kept(h.kept);
+        out.line("");
+    }
 
     if (tmp_is_shared) {
         out.section("[tmp]");
@@ -751,6 +773,13 @@ std::vector<std::string> smb_security_notes() {
         notes.push_back("Samba has no server-level security: wrote \"security = domain\" "
                         "instead");
     return notes;
+}
+
+std::string smb_dialog_refusal() {
+    const smb_global_params& g = smb_global_section;
+    if (g.security_server && !g.encrypt_passwords)
+        return "nothing written: Server security needs Encrypt Passwords";
+    return "";
 }
 
 namespace {
@@ -1084,6 +1113,7 @@ struct model_snapshot {
     int n_shares = smb_n_shares;
     int tmp = tmp_is_shared;
     smb_tmp_params tmp_section = smb_tmp_section;
+    bool printers_present = smb_printers_present, homes_present = smb_homes_present;
 
     void restore() const {
         smb_global_section = global;
@@ -1093,6 +1123,8 @@ struct model_snapshot {
         smb_n_shares = n_shares;
         tmp_is_shared = tmp;
         smb_tmp_section = tmp_section;
+        smb_printers_present = printers_present;
+        smb_homes_present = homes_present;
     }
 };
 
@@ -1117,8 +1149,7 @@ void smb_note_read_state(const std::string& path) {
 }
 
 smb_outcome smb_commit_change(const std::string& target, const std::string& backup,
-                              const std::function<std::string()>& change,
-                              bool refuse_if_changed) {
+                              const std::function<std::string()>& change, bool refuse_if_changed) {
     smb_outcome out;
     config_lock lock(target);
     if (!lock.locked()) {
@@ -1163,6 +1194,8 @@ smb_outcome smb_commit(int which, const std::function<std::string()>& change) {
     if (which == 0)
         pull = [&change] {
             smb_get_actual();
+            std::string refusal = smb_dialog_refusal();
+            if (!refusal.empty()) return refusal;
             return change ? change() : std::string();
         };
     smb_outcome out = smb_commit_change(smb_conf_path, smb_backup_path, pull, which == 0);

@@ -40,6 +40,9 @@ struct smb_global_params {
     // Also the security levels the dialog does not offer (ads, domain, auto), and the lines
     // that stand in for the writer's fixed ones (printing, log file, lock directory).
     smb_kept_settings kept;
+    // The model was read from a file. Only a model that was not gets the writer's fixed
+    // lines: a file that left them out had Samba's defaults, and keeps them.
+    bool from_file = false;
 };
 
 struct smb_printer_params {
@@ -84,8 +87,12 @@ extern smb_share_params smb_homes_section;
 // changes smb_n_shares with it: the two always agree.
 extern std::vector<smb_share_params> smb_all_shares;
 extern int smb_n_shares;
-extern int tmp_is_shared;   // the fixed [tmp] share of /tmp is configured (0 or 1)
+extern int tmp_is_shared; // the fixed [tmp] share of /tmp is configured (0 or 1)
 extern smb_tmp_params smb_tmp_section;
+// The file had a [printers] or a [homes] section, or the SMB server dialog's OK changed one:
+// a model read from a file that had none writes none (a [homes] written unasked would
+// share every home directory). A model not read from a file writes both.
+extern bool smb_printers_present, smb_homes_present;
 extern int smb_conf_exists; // /etc/smb.conf could be read at start-up
 extern int smb_is_running;  // /var/lock/subsys/smb could be opened at start-up
 
@@ -124,12 +131,14 @@ struct smb_outcome {
 smb_outcome smb_commit(int which, const std::function<std::string()>& change);
 // The core of smb_commit for any pair of files; tells nothing and asks nothing.
 smb_outcome smb_commit_change(const std::string& target, const std::string& backup,
-                              const std::function<std::string()>& change,
-                              bool refuse_if_changed);
+                              const std::function<std::string()>& change, bool refuse_if_changed);
 // Notes the file at `path` as the model met it (read_smb_config does, after reading).
 void smb_note_read_state(const std::string& path);
 // What the writer writes in place of a security level Samba no longer has, one line each.
 std::vector<std::string> smb_security_notes();
+// Why the model as the SMB server dialog left it cannot be written (a setting Samba would
+// refuse the file over), or "".
+std::string smb_dialog_refusal();
 // "yes" for a set flag, "no" for a clear one.
 const char* yn(unsigned char flag);
 // Shows `text` in a modeless warning over the dialog `over` (or the main window, for null),

@@ -129,7 +129,19 @@ void set_actual(smb_server_dialog* d) {
     set_flag(d->tmp_share, tmp_is_shared);
 }
 
+bool same_printers(const smb_printer_params& a, const smb_printer_params& b) {
+    return a.comment == b.comment && a.browseable == b.browseable && a.bpublic == b.bpublic &&
+           a.printable == b.printable && a.writable == b.writable && a.create_mode == b.create_mode;
+}
+
+bool same_homes(const smb_share_params& a, const smb_share_params& b) {
+    return a.comment == b.comment && a.browseable == b.browseable && a.read_only == b.read_only &&
+           a.create_mode == b.create_mode;
+}
+
 void get_actual(smb_server_dialog* d) {
+    const smb_printer_params printers_before = smb_printers_section;
+    const smb_share_params homes_before = smb_homes_section;
     smb_global_section.allow_hosts = text_field_value(d->g_t1);
     smb_global_section.encrypt_passwords = flag_of(d->g_t2);
     smb_global_section.load_printers = flag_of(d->g_t3);
@@ -151,6 +163,9 @@ void get_actual(smb_server_dialog* d) {
     tmp_is_shared = flag_of(d->tmp_share) ? 1 : 0;
     // A [tmp] turned off forgets its own settings: turned on again it is the fixed block.
     if (!tmp_is_shared) smb_tmp_section = smb_tmp_params();
+    // A section the file did not have is written once its page was changed.
+    if (!same_printers(printers_before, smb_printers_section)) smb_printers_present = true;
+    if (!same_homes(homes_before, smb_homes_section)) smb_homes_present = true;
 }
 
 // Allow hosts and Password server keep what they hold. The security level is user: Samba

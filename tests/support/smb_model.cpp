@@ -72,3 +72,79 @@ smb_model_dump smb_model_with(const smb_model_dump& changes) {
         d[key] = value;
     return d;
 }
+
+#include "support/childproc.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string lower_case(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// "param = value" lines of one section, keyed by parameter.
+std::map<std::string, std::string> parameters(const std::vector<std::string>& lines) {
+    std::map<std::string, std::string> out;
+    for (const std::string& line : lines) {
+        size_t eq = line.find(" = ");
+        std::string name = line.substr(0, eq);
+        size_t b = name.find_first_not_of(" \t");
+        out[b == std::string::npos ? name : name.substr(b)] =
+            eq == std::string::npos ? std::string() : line.substr(eq + 3);
+    }
+    return out;
+}
+
+} // namespace
+
+samba_dump samba_configuration(const std::string& file, int* status) {
+    samba_dump out;
+    std::string section = "(before any section)";
+    int saved = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    dup2(null, 2);
+    close(null);
+    int st = run_and_read_lines({"testparm", "-s", "-v", file}, [&](const std::string& line) {
+        if (line.empty()) return;
+        if (line[0] == '[' && line.back() == ']') {
+            section = lower_case(line.substr(1, line.size() - 2));
+            out[section];
+            return;
+        }
+        out[section].push_back(line);
+    });
+    dup2(saved, 2);
+    close(saved);
+    if (status) *status = st;
+    return out;
+}
+
+std::set<std::string> samba_differences(const samba_dump& a, const samba_dump& b) {
+    std::set<std::string> out;
+    auto one_side = [&out](const samba_dump& x, const samba_dump& y) {
+        for (const auto& [section, lines] : x)
+            if (!y.count(section)) out.insert("[" + section + "]");
+    };
+    one_side(a, b);
+    one_side(b, a);
+    for (const auto& [section, lines] : a) {
+        auto other = b.find(section);
+        if (other == b.end()) continue;
+        std::map<std::string, std::string> pa = parameters(lines), pb = parameters(other->second);
+        for (const auto& [name, value] : pa) {
+            auto it = pb.find(name);
+            if (it == pb.end() || it->second != value) out.insert(section + ": " + name);
+        }
+        for (const auto& [name, value] : pb)
+            if (!pa.count(name)) out.insert(section + ": " + name);
+    }
+    return out;
+}
+
+bool have_testparm() {
+    return exited_with(run_and_read_lines({"testparm", "-V"}, [](const std::string&) {}), 0);
+}

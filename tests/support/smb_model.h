@@ -15,3 +15,20 @@ smb_model_dump dump_smb_model();
 // The dump of the initial model with `changes` applied; every share that a change names
 // ("s2.path") is first filled in with a new share's defaults, and "n" counts them.
 smb_model_dump smb_model_with(const smb_model_dump& changes);
+
+#include <set>
+#include <vector>
+
+// Samba's whole effective configuration of a file, as `testparm -s -v` prints it: each
+// section, its name in lower case (Samba's own comparison), with its parameter lines.
+using samba_dump = std::map<std::string, std::vector<std::string>>;
+
+// testparm's exit status goes to `status` when given; its standard error is not shown.
+samba_dump samba_configuration(const std::string& file, int* status = nullptr);
+
+// "section: parameter" for every parameter whose value differs between the two dumps, or
+// that only one of them has; "[section]" for a section only one has.
+std::set<std::string> samba_differences(const samba_dump& a, const samba_dump& b);
+
+// Whether testparm is there (Debian package samba-common-bin).
+bool have_testparm();

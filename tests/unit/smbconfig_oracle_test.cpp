@@ -6,6 +6,7 @@
 #include "sharing/smbconfig.h"
 
 #include "support/childproc.h"
+#include "tests/support/smb_model.h"
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
@@ -18,10 +19,6 @@
 #include <vector>
 
 namespace {
-
-bool have_testparm() {
-    return exited_with(run_and_read_lines({"testparm", "-V"}, [](const std::string&) {}), 0);
-}
 
 struct answer {
     int status = -1;
@@ -238,4 +235,98 @@ TEST_F(SmbOracle, ValuesFromDialogsReachSambaAsMeant) {
         texts.push_back(a.text);
     EXPECT_EQ(texts,
               (std::vector<std::string>{"10.0.0.\n", "C:\n", "/srv/docs\n", "a b\n", "Yes\n"}));
+}
+
+namespace {
+
+struct oracle_fixture {
+    std::string name;
+    std::string path;
+};
+
+// Configuration files of the kinds people have: the project's fixtures, the file Debian's
+// samba-common ships, and one whose settings come partly from included files.
+std::vector<oracle_fixture> oracle_fixtures(const TempDir& dir) {
+    std::vector<oracle_fixture> out;
+    for (const char* name :
+         {"hand-edited.conf", "distribution.conf", "domain-member.conf", "synonyms.conf"})
+        out.push_back({name, std::string(QUORVEL_SMB_FIXTURES) + "/" + name});
+    if (path_exists("/usr/share/samba/smb.conf"))
+        out.push_back({"the shipped default", "/usr/share/samba/smb.conf"});
+    write_file(dir / "extra-global.conf", "server string = from an include\nmax log size = 77\n");
+    write_file(dir / "extra-share.conf", "force user = nobody\nhide dot files = no\n");
+    write_file(dir / "includes.conf", "[global]\ninclude = " + dir / "extra-global.conf" +
+                                          "\nworkgroup = INC\n"
+                                          "[data]\npath = /srv/data\ninclude = " +
+                                          dir / "extra-share.conf" + "\ncomment = Data\n");
+    out.push_back({"includes", dir / "includes.conf"});
+    return out;
+}
+
+std::string parameter_of(const samba_dump& dump, const std::string& section,
+                         const std::string& name) {
+    auto it = dump.find(section);
+    if (it == dump.end()) return "(no section)";
+    for (const std::string& line : it->second) {
+        size_t b = line.find_first_not_of(" \t");
+        if (b != std::string::npos && line.compare(b, name.size() + 3, name + " = ") == 0)
+            return line.substr(b + name.size() + 3);
+    }
+    return "(not set)";
+}
+
+} // namespace
+
+TEST_F(SmbOracle, AWriteKeepsSambasWholeConfiguration) {
+    for (const oracle_fixture& f : oracle_fixtures(dir_)) {
+        SCOPED_TRACE(f.name);
+        int want_status = -1, got_status = -1;
+        samba_dump want = samba_configuration(f.path, &want_status);
+        ASSERT_TRUE(exited_with(want_status, 0)) << "testparm refuses the fixture itself";
+        ASSERT_TRUE(smb_read_config_file(f.path));
+        std::string written = dir_ / "written.conf";
+        write_file(written, smb_config_text());
+        samba_dump got = samba_configuration(written, &got_status);
+        EXPECT_TRUE(exited_with(got_status, 0));
+        EXPECT_EQ(samba_differences(want, got), std::set<std::string>{});
+        EXPECT_GT(want["global"].size(), 100u) << "the whole dump was compared";
+    }
+}
+
+TEST_F(SmbOracle, EverySecurityChoiceWritesAFileSambaLoads) {
+    struct choice {
+        const char* what;
+        unsigned char smb_global_params::*flag;
+        const char* security;
+        const char* map_to_guest; // null: as the fixture had it
+    };
+    const choice choices[] = {
+        {"User", &smb_global_params::security_user, "USER", nullptr},
+        {"Share", &smb_global_params::security_share, "USER", "Bad User"},
+        {"Server", &smb_global_params::security_server, "DOMAIN", nullptr},
+    };
+    for (const oracle_fixture& f : oracle_fixtures(dir_)) {
+        for (const choice& c : choices) {
+            SCOPED_TRACE(f.name + " / " + c.what);
+            ASSERT_TRUE(smb_read_config_file(f.path));
+            samba_dump before = samba_configuration(f.path);
+            smb_global_params& g = smb_global_section;
+            g.security_user = g.security_share = g.security_server = 0;
+            g.*(c.flag) = 1;
+            if (c.flag == &smb_global_params::security_server)
+                g.encrypt_passwords = 1; // the dialog refuses Server without it
+            std::string file = dir_ / "smb.conf";
+            write_file(file, smb_config_text());
+            int status = -1;
+            EXPECT_EQ(complaints(file, status), std::vector<std::string>{});
+            EXPECT_TRUE(exited_with(status, 0)) << read_file(file);
+            samba_dump after = samba_configuration(file);
+            EXPECT_EQ(parameter_of(after, "global", "security"), c.security);
+            if (c.map_to_guest)
+                EXPECT_EQ(parameter_of(after, "global", "map to guest"), c.map_to_guest);
+            else
+                EXPECT_EQ(parameter_of(after, "global", "map to guest"),
+                          parameter_of(before, "global", "map to guest"));
+        }
+    }
 }

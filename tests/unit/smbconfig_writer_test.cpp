@@ -102,8 +102,19 @@ TEST(SmbWriter, LayoutOfAFullModel) {
     smb_homes_section.read_only = 0;
     smb_homes_section.create_mode = "0700";
     tmp_is_shared = 1;
-    add_share(
-        {"data", "Data files", "/srv/data", "alice bob", "@staff", "lp0", 0, 1, 1, 1, 0, "0777", {}});
+    add_share({"data",
+               "Data files",
+               "/srv/data",
+               "alice bob",
+               "@staff",
+               "lp0",
+               0,
+               1,
+               1,
+               1,
+               0,
+               "0777",
+               {}});
     add_share(share_named(""));
     EXPECT_EQ(smb_config_text(), header_lines + "[global]\n"
                                                 "allow hosts = 10.0.0. 127.\n"
@@ -114,6 +125,8 @@ TEST(SmbWriter, LayoutOfAFullModel) {
                                                 "workgroup = W\n"
                                                 "security = user\n"
                                                 "security = domain\n"
+                                                "idmap config * : backend = tdb\n"
+                                                "idmap config * : range = 3000-7999\n"
                                                 "log file = /var/log/samba-log.%m\n"
                                                 "lock directory = /var/lock/samba\n"
                                                 "\n"
@@ -350,5 +363,6 @@ TEST(SmbWriterFile, AFailureLeavesEverythingAsItWas) {
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"smb.conf"}));
 
     EXPECT_FALSE(smb_write_config_file(dir / "no/such/dir/smb.conf", dir / "old", reason));
-    EXPECT_EQ(reason, "cannot write " + dir / "no/such/dir/smb.conf" + ": No such file or directory");
+    EXPECT_EQ(reason,
+              "cannot write " + dir / "no/such/dir/smb.conf" + ": No such file or directory");
 }
