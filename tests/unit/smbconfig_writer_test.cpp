@@ -222,7 +222,8 @@ TEST(SmbWriter, ValuesAreWrittenSoSambaReadsThemBack) {
 }
 
 TEST(SmbWriter, RoundTripKeepsTheModelAndTheBytes) {
-    for (const char* name : {"hand-edited.conf", "distribution.conf"}) {
+    for (const char* name :
+         {"hand-edited.conf", "distribution.conf", "domain-member.conf", "synonyms.conf"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(smb_read_config_file(fixture(name)));
         smb_model_dump first = dump_smb_model();
@@ -232,6 +233,97 @@ TEST(SmbWriter, RoundTripKeepsTheModelAndTheBytes) {
         EXPECT_EQ(dump_smb_model(), first);
         EXPECT_EQ(smb_config_text(), written);
     }
+}
+
+namespace {
+
+// The lines of the section that `header` opens in `text`, up to the empty line ending it.
+std::string section_text(const std::string& text, const std::string& header) {
+    size_t at = text.find("\n" + header + "\n");
+    if (at == std::string::npos) return "(no " + header + ")";
+    size_t end = text.find("\n\n", at + 1);
+    return text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
+}
+
+} // namespace
+
+TEST(SmbWriter, KeptSettingsComeBackAfterTheModelledOnes) {
+    struct kept_case {
+        const char* what;
+        std::string file;
+        void (*change)(); // what the dialogs did after reading, or null
+        std::string header;
+        std::string section;
+    };
+    const kept_case cases[] = {
+        {"unmodelled settings in file order, duplicates too, names as written",
+         "[global]\nNetBIOS Name = filer\nworkgroup = W\nidmap config * : range = 1-2\n"
+         "netbios name = filer2\n",
+         nullptr, "[global]",
+         "[global]\nencrypt passwords = yes\nload printers = yes\nworkgroup = W\n"
+         "NetBIOS Name = filer\nidmap config * : range = 1-2\nnetbios name = filer2\n"},
+        {"the file's own printing, log file and lock directory stand where the fixed ones would",
+         "[global]\nlock directory = /run/samba\nprinting = cups\nlog file = /a\nlog file = /b\n",
+         nullptr, "[global]",
+         "[global]\nencrypt passwords = yes\nload printers = yes\nprinting = cups\n"
+         "log file = /b\nlock directory = /run/samba\n"},
+        {"a security level the dialog does not offer is kept",
+         "[global]\nsecurity = ADS\nrealm = EXAMPLE.COM\n", nullptr, "[global]",
+         "[global]\nencrypt passwords = yes\nload printers = yes\nsecurity = ADS\n"
+         "realm = EXAMPLE.COM\n"},
+        {"a level chosen in the dialog replaces it",
+         "[global]\nsecurity = ads\nmap to guest = Never\n",
+         [] { smb_global_section.security_user = 1; }, "[global]",
+         "[global]\nencrypt passwords = yes\nload printers = yes\nsecurity = user\n"
+         "map to guest = Never\n"},
+        {"Share writes its map to guest over the file's",
+         "[global]\nsecurity = ads\nmap to guest = Never\n",
+         [] { smb_global_section.security_share = 1; }, "[global]",
+         "[global]\nencrypt passwords = yes\nload printers = yes\nsecurity = user\n"
+         "map to guest = Bad User\n"},
+        {"[printers] keeps its path and every other setting",
+         "[printers]\npath = /var/spool/samba\nprintcap name = cups\nguest ok = yes\n", nullptr,
+         "[printers]",
+         "[printers]\nbrowseable = no\nprintable = yes\npublic = yes\nwritable = no\n"
+         "path = /var/spool/samba\nprintcap name = cups\n"},
+        {"a share keeps force group, masks and veto files",
+         "[data]\npath = /srv\nforce group = staff\ndirectory mask = 2770\n"
+         "veto files = /*.tmp/\n",
+         nullptr, "[data]",
+         "[data]\npath = /srv\nbrowseable = yes\nprintable = no\npublic = no\nwritable = no\n"
+         "read only = yes\nforce group = staff\ndirectory mask = 2770\nveto files = /*.tmp/\n"},
+        {"[tmp] keeps its own settings while it stays shared",
+         "[tmp]\npath = /var/tmp\nread only = no\n", nullptr, "[tmp]",
+         "[tmp]\npath = /var/tmp\nread only = no\n"},
+        {"a [tmp] turned off and on again is the fixed block",
+         "[tmp]\npath = /var/tmp\n",
+         [] {
+             tmp_is_shared = 0;
+             smb_tmp_section = smb_tmp_params();
+             tmp_is_shared = 1;
+         },
+         "[tmp]",
+         "[tmp]\ncomment = Temporary file space\npath = /tmp\nread only = no\npublic = yes\n"
+         "create mode = 0755\n"},
+    };
+    for (const kept_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        smb_reset_model();
+        smb_parse_config(c.file);
+        if (c.change) c.change();
+        EXPECT_EQ(section_text(smb_config_text(), c.header), c.section);
+    }
+
+    // A file without [printers] or [homes] gets none; a model of no file gets both.
+    smb_reset_model();
+    smb_parse_config("[global]\n[data]\npath = /srv\n");
+    std::string text = smb_config_text();
+    EXPECT_EQ(text.find("[printers]"), std::string::npos);
+    EXPECT_EQ(text.find("[homes]"), std::string::npos);
+    smb_reset_model();
+    text = smb_config_text();
+    EXPECT_NE(text.find("\n[printers]\n"), std::string::npos);
+    EXPECT_NE(text.find("\n[homes]\n"), std::string::npos);
 }
 
 TEST(SmbWriter, ReadsTheHandEditedFixtureAsSambaDoes) {

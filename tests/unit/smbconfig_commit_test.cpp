@@ -1,0 +1,227 @@
+// How a change reaches /etc/smb.conf: the file is replaced so that it is never missing and
+// never half written, whatever step fails; a change made elsewhere since the model read the
+// file is never overwritten; a failed write leaves the model as it was.
+#include <gtest/gtest.h>
+
+#include "sharing/smbconfig.h"
+
+#include "support/childproc.h"
+#include "tests/support/smb_model.h"
+#include "tests/support/test_support.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+// Every rename the program makes goes through here (the unit tests link with
+// --wrap=rename): a test can make one fail, and watch that a file is never missing.
+extern "C" int __real_rename(const char* from, const char* to);
+
+namespace {
+
+std::string fail_rename_onto; // a rename onto this path fails with EIO
+std::string watched;          // a file that must exist before and after every rename
+std::vector<std::string> watch_faults;
+
+void check_watched(const char* when, const char* from, const char* to) {
+    if (watched.empty()) return;
+    if (!path_exists(watched))
+        watch_faults.push_back(std::string(when) + " rename " + from + " -> " + to + ": " +
+                               watched + " is missing");
+    if (watched == from) watch_faults.push_back(std::string("renamed away by ") + from);
+}
+
+} // namespace
+
+extern "C" int __wrap_rename(const char* from, const char* to) {
+    check_watched("before", from, to);
+    if (!fail_rename_onto.empty() && fail_rename_onto == to) {
+        errno = EIO;
+        return -1;
+    }
+    int result = __real_rename(from, to);
+    int saved = errno;
+    check_watched("after", from, to);
+    errno = saved;
+    return result;
+}
+
+namespace {
+
+class SmbCommit : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        write_file(conf_, "[global]\nworkgroup = OLD\n[first]\npath = /srv/first\n");
+        read_model();
+    }
+    void TearDown() override {
+        fail_rename_onto.clear();
+        watched.clear();
+        watch_faults.clear();
+    }
+    void read_model() {
+        ASSERT_TRUE(smb_read_config_file(conf_));
+        smb_note_read_state(conf_);
+    }
+    static std::function<std::string()> add(const std::string& name) {
+        return [name] {
+            smb_share_params s;
+            s.name = name;
+            s.path = "/srv/" + name;
+            smb_all_shares.push_back(s);
+            smb_n_shares = static_cast<int>(smb_all_shares.size());
+            return std::string();
+        };
+    }
+    static std::vector<std::string> share_names() {
+        std::vector<std::string> out;
+        for (const smb_share_params& s : smb_all_shares)
+            out.push_back(s.name);
+        return out;
+    }
+    bool file_has(const std::string& line) const {
+        return read_file(conf_).find("\n" + line + "\n") != std::string::npos;
+    }
+
+    TempDir dir_;
+    std::string conf_ = dir_ / "smb.conf";
+    std::string old_ = dir_ / "smb.conf.old";
+};
+
+} // namespace
+
+TEST_F(SmbCommit, TheFileIsNeverMissingAndAFailedRenameKeepsItWhole) {
+    std::string before = read_file(conf_);
+    write_file(old_, "an older backup\n");
+    watched = conf_;
+
+    fail_rename_onto = conf_;
+    smb_outcome out = smb_commit_change(conf_, old_, add("second"), false);
+    EXPECT_FALSE(out.written);
+    EXPECT_EQ(out.message, "cannot write " + conf_ + ": " + strerror(EIO));
+    EXPECT_EQ(read_file(conf_), before) << "byte for byte the old file";
+    EXPECT_EQ(read_file(old_), before) << "the backup is the previous file";
+    EXPECT_EQ(share_names(), (std::vector<std::string>{"first"})) << "the model as it was";
+    EXPECT_EQ(watch_faults, std::vector<std::string>{});
+    std::vector<std::string> names;
+    run_and_read_lines({"ls", "-A", dir_.path()},
+                       [&](const std::string& n) { names.push_back(n); });
+    EXPECT_EQ(names, (std::vector<std::string>{"smb.conf", "smb.conf.old"})) << "no temporary left";
+
+    // The same write, let through: the file is replaced, and was there at every step.
+    fail_rename_onto.clear();
+    out = smb_commit_change(conf_, old_, add("second"), false);
+    EXPECT_TRUE(out.written) << out.message;
+    EXPECT_TRUE(file_has("[second]"));
+    EXPECT_EQ(read_file(old_), before);
+    EXPECT_EQ(watch_faults, std::vector<std::string>{});
+}
+
+TEST_F(SmbCommit, AFailedBackupIsNamedAndChangesNothing) {
+    std::string before = read_file(conf_);
+    ASSERT_EQ(mkdir(old_.c_str(), 0755), 0);
+    smb_outcome out = smb_commit_change(conf_, old_, add("lost"), false);
+    EXPECT_FALSE(out.written);
+    EXPECT_EQ(out.message, "cannot keep " + old_ + ": Is a directory");
+    EXPECT_EQ(read_file(conf_), before);
+    EXPECT_EQ(share_names(), (std::vector<std::string>{"first"}));
+
+    // A later change writes only itself, not the one that failed.
+    rmdir(old_.c_str());
+    out = smb_commit_change(conf_, old_, add("later"), false);
+    EXPECT_TRUE(out.written) << out.message;
+    EXPECT_FALSE(out.reloaded) << "the file is still the one the model read";
+    EXPECT_TRUE(file_has("[later]"));
+    EXPECT_FALSE(file_has("[lost]"));
+}
+
+TEST_F(SmbCommit, ARefusedChangeLeavesTheModelAndTheFile) {
+    std::string before = read_file(conf_);
+    smb_model_dump model = dump_smb_model();
+    smb_outcome out = smb_commit_change(
+        conf_, old_,
+        [] {
+            smb_global_section.workgroup = "HALFWAY";
+            return std::string("share not added: no");
+        },
+        false);
+    EXPECT_FALSE(out.written);
+    EXPECT_EQ(out.message, "share not added: no");
+    EXPECT_EQ(dump_smb_model(), model);
+    EXPECT_EQ(read_file(conf_), before);
+    EXPECT_FALSE(path_exists(old_));
+}
+
+TEST_F(SmbCommit, AHandEditMeanwhileIsKeptAndAChangeIsMadeOnIt) {
+    // Same size and a time stamp that may not move: the content still tells.
+    std::string edited = "[global]\nworkgroup = NEW\n[first]\npath = /srv/FIRST\n[hand]\n"
+                         "path = /srv/hand\n";
+    write_file(conf_, edited);
+    smb_outcome out = smb_commit_change(conf_, old_, add("mine"), false);
+    EXPECT_TRUE(out.written) << out.message;
+    EXPECT_TRUE(out.reloaded);
+    EXPECT_EQ(share_names(), (std::vector<std::string>{"first", "hand", "mine"}));
+    EXPECT_TRUE(file_has("workgroup = NEW"));
+    EXPECT_TRUE(file_has("path = /srv/FIRST"));
+    EXPECT_TRUE(file_has("[hand]"));
+    EXPECT_TRUE(file_has("[mine]"));
+    EXPECT_EQ(read_file(old_), edited);
+
+    // The dialog's change over a file changed again: refused, nothing written, the model
+    // the file's.
+    std::string again = read_file(conf_) + "[another]\npath = /srv/another\n";
+    write_file(conf_, again);
+    out = smb_commit_change(
+        conf_, old_,
+        [] {
+            smb_global_section.workgroup = "DIALOG";
+            return std::string();
+        },
+        true);
+    EXPECT_FALSE(out.written);
+    EXPECT_TRUE(out.reloaded);
+    EXPECT_NE(out.message.find("changed"), std::string::npos) << out.message;
+    EXPECT_EQ(read_file(conf_), again);
+    EXPECT_EQ(smb_global_section.workgroup, "NEW");
+    EXPECT_EQ(share_names(), (std::vector<std::string>{"first", "hand", "mine", "another"}));
+
+    // Filled again from the file, the same change goes through.
+    out = smb_commit_change(
+        conf_, old_,
+        [] {
+            smb_global_section.workgroup = "DIALOG";
+            return std::string();
+        },
+        true);
+    EXPECT_TRUE(out.written) << out.message;
+    EXPECT_TRUE(file_has("workgroup = DIALOG"));
+    EXPECT_TRUE(file_has("[another]"));
+}
+
+TEST_F(SmbCommit, TwoProcessesAddingSharesKeepBoth) {
+    // Both read the file before either writes, as two copies of the program would.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        write_file(conf_, "[global]\n");
+        read_model();
+        std::string mine = "parent" + std::to_string(round);
+        std::string theirs = "child" + std::to_string(round);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            smb_outcome out = smb_commit_change(conf_, old_, add(theirs), false);
+            _exit(out.written ? 0 : 1);
+        }
+        smb_outcome out = smb_commit_change(conf_, old_, add(mine), false);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(exited_with(status, 0));
+        EXPECT_TRUE(out.written) << out.message;
+        EXPECT_TRUE(file_has("[" + mine + "]")) << read_file(conf_);
+        EXPECT_TRUE(file_has("[" + theirs + "]")) << read_file(conf_);
+    }
+}
