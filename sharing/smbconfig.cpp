@@ -1210,7 +1210,8 @@ smb_outcome smb_commit(int which, const std::function<std::string()>& change) {
 }
 
 void write_smb_config(int which) {
-    smb_commit(which, nullptr);
+    smb_outcome out = smb_commit(which, nullptr);
+    if (!out.written) smb_warning(nullptr, out.message);
 }
 
 namespace {

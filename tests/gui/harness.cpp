@@ -69,13 +69,17 @@ Widget named(Widget root, const std::string& path) {
     return XtNameToWidget(root, path.c_str());
 }
 
-std::vector<Widget> popups(const std::string& name) {
+std::vector<Widget> popups_of(Widget parent, const std::string& name) {
     std::vector<Widget> out;
-    for (Cardinal i = 0; i < top_level->core.num_popups; ++i) {
-        Widget p = top_level->core.popup_list[i];
+    for (Cardinal i = 0; i < parent->core.num_popups; ++i) {
+        Widget p = parent->core.popup_list[i];
         if (alive(p) && (name.empty() || name == XtName(p))) out.push_back(p);
     }
     return out;
+}
+
+std::vector<Widget> popups(const std::string& name) {
+    return popups_of(top_level, name);
 }
 
 std::vector<Widget> live_children(Widget w) {

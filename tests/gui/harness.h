@@ -27,6 +27,8 @@ void pump();
 Widget named(Widget root, const std::string& path);
 // The pop-up shells of top_level that are alive, optionally only those of one name.
 std::vector<Widget> popups(const std::string& name = "");
+// The same for the pop-up shells of any widget (a dialog's own warnings).
+std::vector<Widget> popups_of(Widget parent, const std::string& name = "");
 // The children of `w` that are alive (not being destroyed), in creation order.
 std::vector<Widget> live_children(Widget w);
 

@@ -24,7 +24,10 @@
 #include <Xm/ToggleB.h>
 
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +67,21 @@ std::vector<Widget> questions() {
 void dont_restart() {
     for (Widget box : questions())
         click(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
+    pump();
+}
+
+// The texts of the warnings standing over the dialog `shell`.
+std::vector<std::string> warnings_over(Widget shell) {
+    std::vector<std::string> out;
+    for (Widget p : popups_of(shell, "smb_warning_popup"))
+        if (Widget box = named(p, "smb_warning")) out.push_back(message_text(box));
+    return out;
+}
+
+void close_warnings_over(Widget shell) {
+    for (Widget p : popups_of(shell, "smb_warning_popup"))
+        if (Widget box = named(p, "smb_warning"))
+            click(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON));
     pump();
 }
 
@@ -318,6 +336,15 @@ TEST(SmbServerDialog, ShowsTheModelReadFromTheFile) {
 
 TEST(SmbServerDialog, WithoutAFileShowsTheDefaultsUntilTheModelIsWritten) {
     start_with(nullptr, true);
+    // A share added first writes the file, but none of the dialog's settings.
+    select_icon("");
+    activate_menu_item("share_smb_addshare");
+    Widget add = newest("SMB_add_share_popup");
+    type_into(smb_new_path, "/srv/first");
+    type_into(smb_new_share_name, "first");
+    click(named(add, "SMB_add_bb.smb_add_ok"));
+    dont_restart();
+    ASSERT_TRUE(path_exists(conf));
     Widget shell = open_server_dialog();
     ASSERT_NE(shell, nullptr);
     EXPECT_EQ(text_value(smb_g_t1), "");
@@ -527,6 +554,238 @@ TEST(SmbServerDialog, TwoDialogsEachActOnTheirOwnWidgets) {
     EXPECT_EQ(smb_form, nullptr) << "no dialog stands";
 }
 
+// ---- Samba's own reading of what the dialogs write ----
+
+namespace {
+
+struct conf_fixture {
+    std::string name;
+    std::string path;
+};
+
+std::vector<conf_fixture> conf_fixtures() {
+    std::vector<conf_fixture> out;
+    for (const char* name :
+         {"hand-edited.conf", "distribution.conf", "domain-member.conf", "synonyms.conf"})
+        out.push_back({name, std::string(QUORVEL_SMB_FIXTURES) + "/" + name});
+    if (path_exists("/usr/share/samba/smb.conf"))
+        out.push_back({"the shipped default", "/usr/share/samba/smb.conf"});
+    return out;
+}
+
+void press_ok(Widget shell) {
+    click(named(shell, "SMB_topform.OK"));
+    dont_restart();
+}
+
+} // namespace
+
+TEST(SmbServerDialog, OkUnchangedLeavesSambasConfigurationAsItWas) {
+    if (!have_testparm()) GTEST_SKIP() << "testparm is not installed";
+    for (const conf_fixture& f : conf_fixtures()) {
+        SCOPED_TRACE(f.name);
+        start_with(read_file(f.path).c_str(), true);
+        press_ok(open_server_dialog());
+        ASSERT_TRUE(path_exists(backup));
+        samba_dump before = samba_configuration(backup), after = samba_configuration(conf);
+        EXPECT_EQ(samba_differences(before, after), std::set<std::string>{});
+        EXPECT_GT(before["global"].size(), 100u);
+    }
+}
+
+TEST(SmbServerDialog, EachChangeChangesItsOwnParametersAndNothingElse) {
+    if (!have_testparm()) GTEST_SKIP() << "testparm is not installed";
+    start_with(read_file(std::string(QUORVEL_SMB_FIXTURES) + "/hand-edited.conf").c_str(), true);
+    struct step {
+        const char* what;
+        std::function<void()> act; // on the SMB server dialog just opened, before OK
+        std::set<std::string> changed;
+    };
+    auto text = [](Widget* field, const char* value) {
+        return [field, value] { type_into(*field, value); };
+    };
+    auto flip = [](Widget* toggle) { return [toggle] { set_toggle(*toggle, !is_set(*toggle)); }; };
+    auto choose = [](Widget* toggle) { return [toggle] { set_toggle(*toggle, true); }; };
+    const step steps[] = {
+        {"Allow hosts", text(&smb_g_t1, "10.1.1."), {"global: hosts allow"}},
+        {"Encrypt Passwords", flip(&smb_g_t2), {"global: encrypt passwords"}},
+        {"Load printers", flip(&smb_g_t3), {"global: load printers"}},
+        {"Password server", text(&smb_g_t4, "pdc2"), {"global: password server"}},
+        {"Security Share", choose(&smb_g_t5b), {"global: map to guest"}},
+        // Leaving a choice takes back the lines it wrote: Share's guest mapping, Server's id
+        // range (the backend written is Samba's default).
+        {"Security Server",
+         choose(&smb_g_t5c),
+         {"global: security", "global: map to guest", "global: idmap config * : range"}},
+        {"Security User",
+         choose(&smb_g_t5a),
+         {"global: security", "global: idmap config * : range"}},
+        {"Workgroup", text(&smb_g_t6, "NEWGROUP"), {"global: workgroup"}},
+        {"Printers comment", text(&smb_p_t1, "The printers"), {"printers: comment"}},
+        {"Printers Browseable (Samba keeps [printers] unbrowseable)", flip(&smb_p_t2), {}},
+        {"Printers Public", flip(&smb_p_t3), {"printers: guest ok"}},
+        {"Printers Printable (always printable)", flip(&smb_p_t4), {}},
+        {"Printers Writable", flip(&smb_p_t5), {"printers: read only"}},
+        {"Printers create mode", text(&smb_p_t6, "0644"), {"printers: create mask"}},
+        {"Home Dirs comment", text(&smb_h_t1, "Your home"), {"homes: comment"}},
+        {"Home Dirs Browseable", flip(&smb_h_t2), {"homes: browseable"}},
+        {"Home Dirs Read only", flip(&smb_h_t3), {"homes: read only"}},
+        {"Home Dirs create mode", text(&smb_h_t4, "0600"), {"homes: create mask"}},
+        {"Share /tmp off", flip(&smb_tmp_share), {"[tmp]"}},
+        {"Share /tmp on", flip(&smb_tmp_share), {"[tmp]"}},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.what);
+        samba_dump before = samba_configuration(conf);
+        Widget shell = open_server_dialog();
+        s.act();
+        press_ok(shell);
+        EXPECT_TRUE(popups("SMB_server_config_popup").empty()) << "written";
+        EXPECT_EQ(samba_differences(before, samba_configuration(conf)), s.changed);
+    }
+
+    // A share added and one removed: that section, and nothing else.
+    samba_dump before = samba_configuration(conf);
+    Widget add = [] {
+        select_icon("");
+        activate_menu_item("share_smb_addshare");
+        return newest("SMB_add_share_popup");
+    }();
+    type_into(smb_new_path, "/srv/added");
+    type_into(smb_new_share_name, "added");
+    click(named(add, "SMB_add_bb.smb_add_ok"));
+    dont_restart();
+    EXPECT_EQ(samba_differences(before, samba_configuration(conf)),
+              std::set<std::string>{"[added]"});
+    before = samba_configuration(conf);
+    activate_menu_item("share_smb_listshares");
+    Widget list = newest("smb_list_shell");
+    int position = 0;
+    for (size_t i = 0; i < smb_all_shares.size(); ++i)
+        if (smb_all_shares[i].name == "media") position = static_cast<int>(i) + 1 + tmp_is_shared;
+    ASSERT_GT(position, 0);
+    XmListSelectPos(list_list, position, False);
+    click(named(list, "smb_list_bb.Remove share"));
+    dont_restart();
+    EXPECT_EQ(samba_differences(before, samba_configuration(conf)),
+              std::set<std::string>{"[media]"});
+}
+
+TEST(SmbServerDialog, OkOverAFileChangedElsewhereWritesNothingAndShowsTheFile) {
+    start_with("[global]\nworkgroup = MINE\n[docs]\npath = /srv/docs\n", true);
+    Widget shell = open_server_dialog();
+    type_into(smb_g_t6, "TYPED");
+    // Someone else writes the file while the dialog stands.
+    std::string theirs = "[global]\nworkgroup = THEIRS\n[docs]\npath = /srv/docs\n[new]\n"
+                         "path = /srv/new\n";
+    write_file(conf, theirs);
+    testing::internal::CaptureStderr();
+    click(named(shell, "SMB_topform.OK"));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("quorvel: /etc/smb.conf was changed"), std::string::npos) << said;
+    EXPECT_EQ(read_file(conf), theirs);
+    EXPECT_FALSE(path_exists(backup));
+    EXPECT_TRUE(questions().empty());
+    ASSERT_EQ(popups("SMB_server_config_popup").size(), 1u) << "the dialog stays";
+    EXPECT_EQ(warnings_over(shell), std::vector<std::string>{said.substr(9, said.size() - 10)});
+    EXPECT_EQ(text_value(smb_g_t6), "THEIRS") << "filled again from the file";
+    close_warnings_over(shell);
+
+    // OK again writes, over the file as it now is.
+    type_into(smb_g_t6, "TYPED");
+    press_ok(shell);
+    EXPECT_NE(read_file(conf).find("\nworkgroup = TYPED\n"), std::string::npos);
+    EXPECT_NE(read_file(conf).find("\n[new]\n"), std::string::npos);
+}
+
+TEST(SmbServerDialog, AFailedWriteIsShownAndTheDialogStays) {
+    std::string fixture = read_file(conf);
+    start_with(fixture.c_str(), true);
+    smb_model_dump model = dump_smb_model();
+    Widget shell = open_server_dialog();
+    type_into(smb_g_t6, "UNWRITTEN");
+    ASSERT_TRUE(exited_with(run_and_wait({"mount", "--bind", "/etc", "/etc"}), 0));
+    ASSERT_TRUE(exited_with(run_and_wait({"mount", "-o", "remount,bind,ro", "/etc"}), 0));
+    click(named(shell, "SMB_topform.OK"));
+    EXPECT_EQ(warnings_over(shell),
+              std::vector<std::string>{"cannot write /etc/smb.conf: Read-only file system"});
+    EXPECT_TRUE(questions().empty()) << "no question after a failed write";
+    EXPECT_EQ(popups("SMB_server_config_popup").size(), 1u);
+    EXPECT_EQ(dump_smb_model(), model) << "the model as it was";
+    EXPECT_EQ(read_file(conf), fixture);
+
+    // The same for a share added and one removed.
+    Widget add = [] {
+        select_icon("");
+        activate_menu_item("share_smb_addshare");
+        return newest("SMB_add_share_popup");
+    }();
+    type_into(smb_new_path, "/srv/x");
+    type_into(smb_new_share_name, "x");
+    click(named(add, "SMB_add_bb.smb_add_ok"));
+    EXPECT_EQ(warnings_over(add),
+              std::vector<std::string>{"cannot write /etc/smb.conf: Read-only file system"});
+    EXPECT_EQ(popups("SMB_add_share_popup").size(), 1u);
+    activate_menu_item("share_smb_listshares");
+    Widget list = newest("smb_list_shell");
+    XmListSelectPos(list_list, 2, False);
+    click(named(list, "smb_list_bb.Remove share"));
+    EXPECT_EQ(warnings_over(list),
+              std::vector<std::string>{"cannot write /etc/smb.conf: Read-only file system"});
+    EXPECT_TRUE(questions().empty());
+    EXPECT_EQ(dump_smb_model(), model);
+    EXPECT_EQ(read_file(conf), fixture);
+}
+
+TEST(SmbServerDialog, ServerSecurityWithoutEncryptedPasswordsIsRefused) {
+    start_with("[global]\nencrypt passwords = no\n", true);
+    std::string file = read_file(conf);
+    Widget shell = open_server_dialog();
+    set_toggle(smb_g_t5c, true);
+    click(named(shell, "SMB_topform.OK"));
+    EXPECT_EQ(warnings_over(shell),
+              std::vector<std::string>{"nothing written: Server security needs Encrypt Passwords"});
+    EXPECT_EQ(read_file(conf), file);
+    EXPECT_EQ(smb_global_section.security_server, 0);
+    close_warnings_over(shell);
+    set_toggle(smb_g_t2, true);
+    press_ok(shell);
+    EXPECT_NE(read_file(conf).find("\nsecurity = domain\n"), std::string::npos);
+}
+
+TEST(SmbServerDialog, ReturnInEveryFieldOfEveryPagePressesOk) {
+    struct field {
+        const char* what;
+        int page;
+        Widget* widget;
+    };
+    const field fields[] = {
+        {"Allow hosts", 1, &smb_g_t1},
+        {"Password server", 1, &smb_g_t4},
+        {"Workgroup", 1, &smb_g_t6},
+        {"Printers comment", 2, &smb_p_t1},
+        {"Printers create mode", 2, &smb_p_t6},
+        {"Home Dirs comment", 3, &smb_h_t1},
+        {"Home Dirs create mode", 3, &smb_h_t4},
+    };
+    start_with(read_file(conf).c_str(), true);
+    for (const field& f : fields) {
+        SCOPED_TRACE(f.what);
+        Widget shell = open_server_dialog();
+        // The page shown, as after a click on its tab.
+        XtVaSetValues(named(shell, "SMB_topform.SMB_notebook"), XmNcurrentPageNumber, f.page,
+                      nullptr);
+        pump();
+        type_into(*f.widget, "0755");
+        press_return_in(*f.widget);
+        EXPECT_TRUE(popups("SMB_server_config_popup").empty());
+        EXPECT_EQ(questions().size(), 1u);
+        dont_restart();
+    }
+    EXPECT_EQ(smb_homes_section.create_mode, "0755");
+    EXPECT_EQ(smb_printers_section.comment, "0755");
+}
+
 // ---- Adding a share ----
 
 Widget open_add_dialog(const std::string& select = "") {
@@ -713,6 +972,7 @@ TEST(AddShareDialog, RefusesNamesSambaWouldMergeAndKeepsTheDialog) {
         {"tmp", "quorvel: share not added: \"tmp\" names a section of its own\n"},
         {"PRO jects", "quorvel: share not added: a share named \"Projects\" exists\n"},
         {"media", "quorvel: share not added: a share named \"media\" exists\n"},
+        {"two\nlines", "quorvel: share not added: a share name cannot hold a line end\n"},
     };
     Widget shell = open_add_dialog("alpha");
     type_into(smb_new_comment, "kept");
@@ -721,7 +981,12 @@ TEST(AddShareDialog, RefusesNamesSambaWouldMergeAndKeepsTheDialog) {
         type_into(smb_new_share_name, r.name);
         testing::internal::CaptureStderr();
         click(named(shell, "SMB_add_bb.smb_add_ok"));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), r.message);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, r.message);
+        // The same words in a warning over the dialog.
+        EXPECT_EQ(warnings_over(shell),
+                  std::vector<std::string>{said.substr(9, said.size() - 10)}); // "quorvel: ", "\n"
+        close_warnings_over(shell);
         ASSERT_EQ(popups("SMB_add_share_popup").size(), 1u) << "the dialog stays";
         EXPECT_EQ(text_value(smb_new_share_name), r.name) << "with what was typed";
         EXPECT_EQ(text_value(smb_new_comment), "kept");
@@ -730,8 +995,31 @@ TEST(AddShareDialog, RefusesNamesSambaWouldMergeAndKeepsTheDialog) {
         EXPECT_FALSE(path_exists(backup));
         EXPECT_TRUE(questions().empty());
     }
-    // Mended, it is added.
+    // A path that Samba cannot hold, or one that cannot be made absolute.
     type_into(smb_new_share_name, "projects2");
+    type_into(smb_new_path, fixture_home() + "/pub\nx");
+    click(named(shell, "SMB_add_bb.smb_add_ok"));
+    EXPECT_EQ(warnings_over(shell),
+              std::vector<std::string>{"share not added: a share path cannot hold a line end"});
+    close_warnings_over(shell);
+    {
+        TempDir gone;
+        std::string cwd = gone / "cwd";
+        mkdir(cwd.c_str(), 0755);
+        InDirectory in(cwd);
+        rmdir(cwd.c_str());
+        type_into(smb_new_path, "relative");
+        click(named(shell, "SMB_add_bb.smb_add_ok"));
+        EXPECT_EQ(warnings_over(shell),
+                  std::vector<std::string>{
+                      "share not added: cannot make the path \"relative\" absolute"});
+        close_warnings_over(shell);
+    }
+    EXPECT_EQ(dump_smb_model(), before);
+    EXPECT_EQ(read_file(conf), fixture);
+
+    // Mended, it is added.
+    type_into(smb_new_path, fixture_home() + "/alpha");
     click(named(shell, "SMB_add_bb.smb_add_ok"));
     EXPECT_TRUE(popups("SMB_add_share_popup").empty());
     EXPECT_EQ(smb_all_shares.back().name, "projects2");
@@ -812,6 +1100,29 @@ TEST(ListSharesDialog, StandsAsBuiltWithTmpFirst) {
     start_with("[global]\n", true);
     shell = open_list_dialog();
     EXPECT_TRUE(list_items(list_list).empty());
+
+    // Empty or full of long names, the list keeps its size and place inside the dialog.
+    std::string many = "[global]\n";
+    for (int i = 0; i < 40; ++i)
+        many += "[share " + std::to_string(i) + " of a name much wider than the list is]\n";
+    for (const std::string& text : {std::string("[global]\n"), many}) {
+        start_with(text.c_str(), true);
+        shell = open_list_dialog();
+        pump();
+        Widget sw = XtParent(list_list);
+        Position sx = 0, sy = 0;
+        Dimension sw_w = 0, sw_h = 0, sh_w = 0, sh_h = 0;
+        XtVaGetValues(sw, XmNx, &sx, XmNy, &sy, XmNwidth, &sw_w, XmNheight, &sw_h, nullptr);
+        XtVaGetValues(shell, XmNwidth, &sh_w, XmNheight, &sh_h, nullptr);
+        EXPECT_EQ(sx, 10);
+        EXPECT_EQ(sy, 30);
+        EXPECT_EQ(sw_w, 160);
+        EXPECT_EQ(sw_h, 200);
+        EXPECT_EQ(sh_w, 320);
+        EXPECT_EQ(sh_h, 240);
+        XtDestroyWidget(shell);
+        pump();
+    }
 }
 
 TEST(ListSharesDialog, RemovesThePickedShareTheLastTakingItsPlace) {

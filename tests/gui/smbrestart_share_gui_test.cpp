@@ -216,6 +216,11 @@ class SmbWriteFault : public SmbRestart {
         pump();
         EXPECT_EQ(err.text(), "quorvel: cannot write /etc/smb.conf: " + reason + "\n");
         EXPECT_TRUE(questions().empty());
+        // The same words in a warning over the main window.
+        std::vector<std::string> shown;
+        for (Widget shell : popups("smb_warning_popup"))
+            if (Widget box = named(shell, "smb_warning")) shown.push_back(message_text(box));
+        EXPECT_EQ(shown, std::vector<std::string>{"cannot write /etc/smb.conf: " + reason});
         EXPECT_EQ(read_file("/etc/smb.conf"), fixture_);
         EXPECT_EQ(etc_smb_names(), before);
     }
