@@ -21,7 +21,8 @@ xdotool mousemove --window "$win" 25 16 click 1
 read -r w h x y <<<"$(wait_for_popup)"
 [ -n "${h:-}" ] || fail "File menu did not open"
 xdotool mousemove $((x + w / 2)) $((y + h - 12)) click 1 # Exit is the last item
-[ "$(wait_for_exit "$pid")" = 0 ] || fail "Exit by mouse did not end with status 0"
+wait_for_exit "$pid"
+[ "$EXIT_STATUS" = 0 ] || fail "Exit by mouse did not end with status 0 ($EXIT_STATUS)"
 
 echo "- File/Exit with the keyboard (F10, Down, the mnemonic x) ends with status 0"
 HOME=$home "$bin" & pid=$!; E2E_PIDS+=("$pid")
@@ -31,7 +32,8 @@ xdotool key F10; sleep 0.3; xdotool key Down
 # The mnemonic only works once the pane is up: wait for it rather than for a fixed time.
 [ -n "$(wait_for_popup 5)" ] || fail "File menu did not open by keys"
 xdotool key x
-[ "$(wait_for_exit "$pid")" = 0 ] || fail "Exit by keys did not end with status 0"
+wait_for_exit "$pid"
+[ "$EXIT_STATUS" = 0 ] || fail "Exit by keys did not end with status 0 ($EXIT_STATUS)"
 
 echo "- HOME unset: it runs, with an empty icon area"
 env -u HOME "$bin" & pid=$!; E2E_PIDS+=("$pid")

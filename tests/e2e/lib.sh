@@ -65,19 +65,19 @@ popup_geometry() {
     return 0
 }
 
-# wait_for_exit PID [SECONDS]: waits for the process to end and prints its exit status.
+# wait_for_exit PID [SECONDS]: waits for the process to end and sets EXIT_STATUS to its exit
+# status ("still running" after SECONDS). Call it in the shell that started the process, not
+# in $(...): only that shell can wait for its child and read its status.
 wait_for_exit() {
-    local pid=$1 limit=${2:-10}
+    local pid=$1 limit=${2:-30}
+    EXIT_STATUS="still running"
     for _ in $(seq $((limit * 10))); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            local status=0
-            wait "$pid" || status=$?
-            echo "$status"
-            return 0
-        fi
+        kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    echo "still running"
+    kill -0 "$pid" 2>/dev/null && return 0
+    EXIT_STATUS=0
+    wait "$pid" || EXIT_STATUS=$?
 }
 
 # unique_colours ID WxH+X+Y: the number of distinct colours in that part of the window.

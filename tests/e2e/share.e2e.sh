@@ -13,7 +13,7 @@ bin=$1
 start_xvfb
 fixture=$here/../fixtures/smb/hand-edited.conf
 home=$E2E_TMP/home
-mkdir -p "$home/pub"
+mkdir -p "$home/pub" "$home/pub2"
 chmod -R a+rX "$E2E_TMP"
 
 # open_share_item N: the Share menu by keys (F10, then right past File and Directory), down
@@ -44,7 +44,7 @@ dont_restart() {
 }
 
 echo "- root adds a share from the keyboard; Don't Restart; the old file is kept"
-HOME=$home "$bin" 2>"$E2E_TMP/stderr" & pid=$!; E2E_PIDS+=("$pid")
+HOME=$home "$bin" 2>>"$E2E_TMP/stderr" & pid=$!; E2E_PIDS+=("$pid")
 win=$(wait_for_window '^quorvel: ') || fail "no main window"
 open_share_item 1
 dialog=$(wait_for_window '^Add New SMB Share$') || fail "no Add New SMB Share dialog"
@@ -91,6 +91,37 @@ for _ in $(seq 50); do [ -s "$QUORVEL_NS_DIR/calls.log" ] && break; sleep 0.1; d
 [ "$(cat "$QUORVEL_NS_DIR/calls.log")" = "/etc/rc.d/init.d/nfs stop uid=0" ] ||
     fail "stand-in log: $(cat "$QUORVEL_NS_DIR/calls.log")"
 kill "$pid"; wait "$pid" 2>/dev/null || true
+
+echo "- two copies each add a share, and a hand edit made meanwhile stays"
+# add_share_by_keys WINDOW PATH NAME: Share / Add SMB share in that copy's window.
+add_share_by_keys() {
+    win=$1
+    open_share_item 1
+    dialog=$(wait_for_window '^Add New SMB Share$') || fail "no Add New SMB Share dialog"
+    xdotool windowfocus --sync "$dialog"; sleep 0.2
+    xdotool type --delay 10 "$2"
+    xdotool key Tab; xdotool type --delay 10 "$3"
+    xdotool key Return
+    dont_restart
+}
+HOME=$home "$bin" 2>>"$E2E_TMP/stderr" & pid_a=$!; E2E_PIDS+=("$pid_a")
+HOME=$home "$bin" 2>>"$E2E_TMP/stderr" & pid_b=$!; E2E_PIDS+=("$pid_b")
+win_a= win_b=
+for _ in $(seq 300); do
+    [ -n "$win_a" ] || win_a=$(xdotool search --onlyvisible --pid "$pid_a" --name '^quorvel: ' 2>/dev/null | head -n1 || true)
+    [ -n "$win_b" ] || win_b=$(xdotool search --onlyvisible --pid "$pid_b" --name '^quorvel: ' 2>/dev/null | head -n1 || true)
+    [ -n "$win_a" ] && [ -n "$win_b" ] && break
+    sleep 0.1
+done
+[ -n "$win_a" ] && [ -n "$win_b" ] || fail "the two main windows did not come up"
+printf '[hand]\npath = /srv/hand\n' >>/etc/smb.conf
+add_share_by_keys "$win_a" "$home/pub" "from-a"
+add_share_by_keys "$win_b" "$home/pub2" "from-b"
+for section in hand from-a from-b media; do
+    grep -qx "\[$section\]" /etc/smb.conf || fail "no [$section] in the final file: $(cat /etc/smb.conf)"
+done
+testparm -s /etc/smb.conf >/dev/null 2>&1 || fail "testparm refuses the final file"
+kill "$pid_a" "$pid_b"; wait "$pid_a" "$pid_b" 2>/dev/null || true
 
 echo "- an unprivileged user has no Share menu: the same keys reach Help"
 cp /etc/smb.conf "$E2E_TMP/before.conf"

@@ -218,8 +218,11 @@ class SmbWriteFault : public SmbRestart {
         EXPECT_TRUE(questions().empty());
         // The same words in a warning over the main window.
         std::vector<std::string> shown;
-        for (Widget shell : popups("smb_warning_popup"))
+        for (Widget shell : popups("smb_warning_popup")) {
             if (Widget box = named(shell, "smb_warning")) shown.push_back(message_text(box));
+            XtDestroyWidget(shell);
+        }
+        pump();
         EXPECT_EQ(shown, std::vector<std::string>{"cannot write /etc/smb.conf: " + reason});
         EXPECT_EQ(read_file("/etc/smb.conf"), fixture_);
         EXPECT_EQ(etc_smb_names(), before);
@@ -272,4 +275,40 @@ TEST_F(SmbRestart, ALinkedConfigurationStaysALink) {
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(read_file("/etc/smb.conf.old"), fixture_);
     EXPECT_EQ(questions().size(), 1u);
+}
+
+// The README's setup for a Samba that reads /etc/samba/smb.conf and runs under systemd: the
+// link at the real path stays a link, and the two-line init scripts hand their argument on.
+TEST_F(SmbRestart, TheSystemdSetupOfTheReadmeWorks) {
+    ASSERT_EQ(mkdir("/etc/samba", 0755) == 0 || errno == EEXIST, true);
+    ASSERT_EQ(rename("/etc/smb.conf", "/etc/samba/smb.conf"), 0);
+    ASSERT_EQ(symlink("samba/smb.conf", "/etc/smb.conf"), 0);
+    write_file("/etc/rc.d/init.d/smb", "#!/bin/sh\nexec systemctl \"$1\" smbd nmbd\n", 0755);
+    write_file("/etc/rc.d/init.d/nfs", "#!/bin/sh\nexec systemctl \"$1\" nfs-server\n", 0755);
+    TempDir bin;
+    chmod(bin.path().c_str(), 0755);
+    write_file(bin / "systemctl", "#!/bin/sh\necho \"systemctl $*\" >>" + ns_dir() + "/calls.log\n",
+               0755);
+    ScopedEnv path("PATH", bin.path() + ":" + getenv("PATH"));
+    smb_reset_model();
+    scan_for_smb();
+    ASSERT_EQ(smb_all_shares.empty(), false) << "read through the link";
+
+    write_smb_config(1);
+    pump();
+    struct stat st;
+    ASSERT_EQ(lstat("/etc/smb.conf", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_file("/etc/samba/smb.conf"), smb_config_text());
+    EXPECT_EQ(read_file("/etc/smb.conf.old"), fixture_);
+    ASSERT_EQ(questions().size(), 1u);
+    StderrCapture err;
+    click(button_of(questions()[0], XmDIALOG_OK_BUTTON));
+    pump();
+    EXPECT_EQ(err.text(), "Restarting...\n");
+    EXPECT_EQ(calls_log(), "systemctl stop smbd nmbd\nsystemctl start smbd nmbd\n");
+
+    ASSERT_TRUE(exited_with(run_and_wait({"/etc/rc.d/init.d/nfs", "stop"}), 0));
+    EXPECT_EQ(calls_log(),
+              "systemctl stop smbd nmbd\nsystemctl start smbd nmbd\nsystemctl stop nfs-server\n");
 }
