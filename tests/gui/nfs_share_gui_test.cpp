@@ -12,6 +12,7 @@
 #include <Xm/ToggleB.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -178,3 +179,14 @@ TEST(NfsServerDialog, AFailingScriptIsReportedAndTheChoiceStands) {
 }
 
 } // namespace
+
+TEST(NfsServerDialog, AFifoInPlaceOfTheLockFileDoesNotHangIt) {
+    unlink(lock_file);
+    ASSERT_EQ(mkfifo(lock_file, 0644), 0);
+    alarm(30); // a probe that blocks on the fifo ends the test here instead of hanging it
+    Widget shell = open_nfs();
+    alarm(0);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_TRUE(XmToggleButtonGetState(enable_of(shell))) << "it could be opened";
+    unlink(lock_file);
+}

@@ -145,6 +145,17 @@ std::vector<Widget> pages_of(Widget shell) {
     return out;
 }
 
+Widget open_add_dialog(const std::string& select = "") {
+    select_icon(select);
+    activate_menu_item("share_smb_addshare");
+    return newest("SMB_add_share_popup");
+}
+
+Widget open_list_dialog() {
+    activate_menu_item("share_smb_listshares");
+    return newest("smb_list_shell");
+}
+
 Widget open_server_dialog() {
     activate_menu_item("share_smb_config");
     return newest("SMB_server_config_popup");
@@ -337,9 +348,7 @@ TEST(SmbServerDialog, ShowsTheModelReadFromTheFile) {
 TEST(SmbServerDialog, WithoutAFileShowsTheDefaultsUntilTheModelIsWritten) {
     start_with(nullptr, true);
     // A share added first writes the file, but none of the dialog's settings.
-    select_icon("");
-    activate_menu_item("share_smb_addshare");
-    Widget add = newest("SMB_add_share_popup");
+    Widget add = open_add_dialog();
     type_into(smb_new_path, "/srv/first");
     type_into(smb_new_share_name, "first");
     click(named(add, "SMB_add_bb.smb_add_ok"));
@@ -558,21 +567,6 @@ TEST(SmbServerDialog, TwoDialogsEachActOnTheirOwnWidgets) {
 
 namespace {
 
-struct conf_fixture {
-    std::string name;
-    std::string path;
-};
-
-std::vector<conf_fixture> conf_fixtures() {
-    std::vector<conf_fixture> out;
-    for (const char* name :
-         {"hand-edited.conf", "distribution.conf", "domain-member.conf", "synonyms.conf"})
-        out.push_back({name, std::string(QUORVEL_SMB_FIXTURES) + "/" + name});
-    if (path_exists("/usr/share/samba/smb.conf"))
-        out.push_back({"the shipped default", "/usr/share/samba/smb.conf"});
-    return out;
-}
-
 void press_ok(Widget shell) {
     click(named(shell, "SMB_topform.OK"));
     dont_restart();
@@ -582,9 +576,9 @@ void press_ok(Widget shell) {
 
 TEST(SmbServerDialog, OkUnchangedLeavesSambasConfigurationAsItWas) {
     if (!have_testparm()) GTEST_SKIP() << "testparm is not installed";
-    for (const conf_fixture& f : conf_fixtures()) {
-        SCOPED_TRACE(f.name);
-        start_with(read_file(f.path).c_str(), true);
+    for (const auto& [name, path] : smb_conf_fixtures(QUORVEL_SMB_FIXTURES)) {
+        SCOPED_TRACE(name);
+        start_with(read_file(path).c_str(), true);
         press_ok(open_server_dialog());
         ASSERT_TRUE(path_exists(backup));
         samba_dump before = samba_configuration(backup), after = samba_configuration(conf);
@@ -646,11 +640,7 @@ TEST(SmbServerDialog, EachChangeChangesItsOwnParametersAndNothingElse) {
 
     // A share added and one removed: that section, and nothing else.
     samba_dump before = samba_configuration(conf);
-    Widget add = [] {
-        select_icon("");
-        activate_menu_item("share_smb_addshare");
-        return newest("SMB_add_share_popup");
-    }();
+    Widget add = open_add_dialog();
     type_into(smb_new_path, "/srv/added");
     type_into(smb_new_share_name, "added");
     click(named(add, "SMB_add_bb.smb_add_ok"));
@@ -658,8 +648,7 @@ TEST(SmbServerDialog, EachChangeChangesItsOwnParametersAndNothingElse) {
     EXPECT_EQ(samba_differences(before, samba_configuration(conf)),
               std::set<std::string>{"[added]"});
     before = samba_configuration(conf);
-    activate_menu_item("share_smb_listshares");
-    Widget list = newest("smb_list_shell");
+    Widget list = open_list_dialog();
     int position = 0;
     for (size_t i = 0; i < smb_all_shares.size(); ++i)
         if (smb_all_shares[i].name == "media") position = static_cast<int>(i) + 1 + tmp_is_shared;
@@ -715,19 +704,14 @@ TEST(SmbServerDialog, AFailedWriteIsShownAndTheDialogStays) {
     EXPECT_EQ(read_file(conf), fixture);
 
     // The same for a share added and one removed.
-    Widget add = [] {
-        select_icon("");
-        activate_menu_item("share_smb_addshare");
-        return newest("SMB_add_share_popup");
-    }();
+    Widget add = open_add_dialog();
     type_into(smb_new_path, "/srv/x");
     type_into(smb_new_share_name, "x");
     click(named(add, "SMB_add_bb.smb_add_ok"));
     EXPECT_EQ(warnings_over(add),
               std::vector<std::string>{"cannot write /etc/smb.conf: Read-only file system"});
     EXPECT_EQ(popups("SMB_add_share_popup").size(), 1u);
-    activate_menu_item("share_smb_listshares");
-    Widget list = newest("smb_list_shell");
+    Widget list = open_list_dialog();
     XmListSelectPos(list_list, 2, False);
     click(named(list, "smb_list_bb.Remove share"));
     EXPECT_EQ(warnings_over(list),
@@ -787,12 +771,6 @@ TEST(SmbServerDialog, ReturnInEveryFieldOfEveryPagePressesOk) {
 }
 
 // ---- Adding a share ----
-
-Widget open_add_dialog(const std::string& select = "") {
-    select_icon(select);
-    activate_menu_item("share_smb_addshare");
-    return newest("SMB_add_share_popup");
-}
 
 TEST(AddShareDialog, StandsAsBuiltWithTheSelectedPath) {
     Widget shell = open_add_dialog("alpha");
@@ -1039,11 +1017,6 @@ TEST(AddShareDialog, ReturnInAFieldAddsTheShare) {
 }
 
 // ---- Listing and removing shares ----
-
-Widget open_list_dialog() {
-    activate_menu_item("share_smb_listshares");
-    return newest("smb_list_shell");
-}
 
 std::vector<std::string> share_names() {
     std::vector<std::string> out;

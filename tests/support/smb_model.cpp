@@ -1,6 +1,10 @@
 #include "tests/support/smb_model.h"
 
 #include "sharing/smbconfig.h"
+#include "support/childproc.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -73,10 +77,6 @@ smb_model_dump smb_model_with(const smb_model_dump& changes) {
     return d;
 }
 
-#include "support/childproc.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -147,4 +147,14 @@ std::set<std::string> samba_differences(const samba_dump& a, const samba_dump& b
 
 bool have_testparm() {
     return exited_with(run_and_read_lines({"testparm", "-V"}, [](const std::string&) {}), 0);
+}
+
+std::vector<std::pair<std::string, std::string>> smb_conf_fixtures(const std::string& fixture_dir) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const char* name :
+         {"hand-edited.conf", "distribution.conf", "domain-member.conf", "synonyms.conf"})
+        out.emplace_back(name, fixture_dir + "/" + name);
+    if (access("/usr/share/samba/smb.conf", R_OK) == 0)
+        out.emplace_back("the shipped default", "/usr/share/samba/smb.conf");
+    return out;
 }

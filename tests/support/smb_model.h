@@ -1,9 +1,13 @@
 // The share model as one flat map of "field=value" entries, so a test can compare whole
-// models and say exactly which field differs.
+// models and say exactly which field differs; and Samba's own reading of a file, testparm's,
+// to compare with.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 using smb_model_dump = std::map<std::string, std::string>;
 
@@ -16,8 +20,6 @@ smb_model_dump dump_smb_model();
 // ("s2.path") is first filled in with a new share's defaults, and "n" counts them.
 smb_model_dump smb_model_with(const smb_model_dump& changes);
 
-#include <set>
-#include <vector>
 
 // Samba's whole effective configuration of a file, as `testparm -s -v` prints it: each
 // section, its name in lower case (Samba's own comparison), with its parameter lines.
@@ -32,3 +34,7 @@ std::set<std::string> samba_differences(const samba_dump& a, const samba_dump& b
 
 // Whether testparm is there (Debian package samba-common-bin).
 bool have_testparm();
+
+// Configuration files of the kinds people have, as (name, path): the project's fixtures in
+// `fixture_dir`, and the file Debian's samba-common ships where it is installed.
+std::vector<std::pair<std::string, std::string>> smb_conf_fixtures(const std::string& fixture_dir);

@@ -244,15 +244,12 @@ struct oracle_fixture {
     std::string path;
 };
 
-// Configuration files of the kinds people have: the project's fixtures, the file Debian's
-// samba-common ships, and one whose settings come partly from included files.
+// The configuration files of every kind, and one whose settings come partly from included
+// files.
 std::vector<oracle_fixture> oracle_fixtures(const TempDir& dir) {
     std::vector<oracle_fixture> out;
-    for (const char* name :
-         {"hand-edited.conf", "distribution.conf", "domain-member.conf", "synonyms.conf"})
-        out.push_back({name, std::string(QUORVEL_SMB_FIXTURES) + "/" + name});
-    if (path_exists("/usr/share/samba/smb.conf"))
-        out.push_back({"the shipped default", "/usr/share/samba/smb.conf"});
+    for (const auto& [name, path] : smb_conf_fixtures(QUORVEL_SMB_FIXTURES))
+        out.push_back({name, path});
     write_file(dir / "extra-global.conf", "server string = from an include\nmax log size = 77\n");
     write_file(dir / "extra-share.conf", "force user = nobody\nhide dot files = no\n");
     write_file(dir / "includes.conf", "[global]\ninclude = " + dir / "extra-global.conf" +

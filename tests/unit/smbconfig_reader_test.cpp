@@ -363,6 +363,19 @@ TEST(SmbIsShared, TmpAndAddedShares) {
     EXPECT_EQ(SMB_is_shared("/home/docs"), 1);
     EXPECT_EQ(SMB_is_shared("/home/doc"), 0);
     EXPECT_EQ(SMB_is_shared("/home/docs/x"), 0);
+
+    // The answers follow every change of the shares, however the model was changed.
+    smb_all_shares[0].path = "/srv/moved";
+    EXPECT_EQ(SMB_is_shared("/home/docs"), 0);
+    EXPECT_EQ(SMB_is_shared("/srv/moved"), 1);
+    smb_all_shares.push_back(added);
+    smb_n_shares = 2;
+    EXPECT_EQ(SMB_is_shared("/home/docs"), 1);
+    smb_n_shares = 1; // the count rules, not the array's size
+    EXPECT_EQ(SMB_is_shared("/home/docs"), 0);
+    smb_all_shares.clear();
+    smb_n_shares = 0;
+    EXPECT_EQ(SMB_is_shared("/srv/moved"), 0);
 }
 
 TEST(SmbNames, EqualityAndReservedNames) {
