@@ -140,47 +140,41 @@ void set_read_only(const std::string& value, unsigned char& writable, unsigned c
     if (read_only) *read_only = r;
 }
 
-// The settings the [printers] record models; false for any other key.
-bool printers_setting(smb_printer_params& p, const std::string& key, const std::string& value) {
+// The settings that [printers] and the share records both model; false for any other key.
+// A printers record has no "read only" of its own: `read_only` is null for it.
+template <typename Record>
+bool section_setting(Record& r, unsigned char* read_only, const std::string& key,
+                     const std::string& value) {
     if (key == "comment") {
-        p.comment = value;
+        r.comment = value;
     } else if (key == "browseable" || key == "browsable") {
-        parse_flag(value, p.browseable);
+        parse_flag(value, r.browseable);
     } else if (key == "public" || key == "guestok") {
-        parse_flag(value, p.bpublic);
+        parse_flag(value, r.bpublic);
     } else if (key == "writable" || key == "writeable" || key == "writeok") {
-        set_writable(value, p.writable, nullptr);
+        set_writable(value, r.writable, read_only);
     } else if (key == "readonly") {
-        set_read_only(value, p.writable, nullptr);
+        set_read_only(value, r.writable, read_only);
     } else if (key == "printable") {
-        parse_flag(value, p.printable);
+        parse_flag(value, r.printable);
     } else if (key == "createmode" || key == "createmask") {
-        p.create_mode = value;
+        r.create_mode = value;
     } else {
         return false;
     }
     return true;
 }
 
+bool printers_setting(smb_printer_params& p, const std::string& key, const std::string& value) {
+    return section_setting(p, nullptr, key, value);
+}
+
 // The settings a share record models ([homes] has no path, write list or printer); false
 // for any other key.
 bool share_setting(smb_share_params& s, bool homes, const std::string& key,
                    const std::string& value) {
-    if (key == "comment") {
-        s.comment = value;
-    } else if (key == "browseable" || key == "browsable") {
-        parse_flag(value, s.browseable);
-    } else if (key == "public" || key == "guestok") {
-        parse_flag(value, s.bpublic);
-    } else if (key == "writable" || key == "writeable" || key == "writeok") {
-        set_writable(value, s.writable, &s.read_only);
-    } else if (key == "readonly") {
-        set_read_only(value, s.writable, &s.read_only);
-    } else if (key == "printable") {
-        parse_flag(value, s.printable);
-    } else if (key == "createmode" || key == "createmask") {
-        s.create_mode = value;
-    } else if (key == "validusers") {
+    if (section_setting(s, &s.read_only, key, value)) return true;
+    if (key == "validusers") {
         s.valid_users = value;
     } else if (homes) {
         return false;
