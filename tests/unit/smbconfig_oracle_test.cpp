@@ -257,6 +257,14 @@ std::vector<oracle_fixture> oracle_fixtures(const TempDir& dir) {
                                           "[data]\npath = /srv/data\ninclude = " +
                                           dir / "extra-share.conf" + "\ncomment = Data\n");
     out.push_back({"includes", dir / "includes.conf"});
+    // Modelled share settings in a [global] after some sections: Samba gives them only to
+    // the sections after it. (Settings the model does not hold move with [global] to the
+    // top: the README says so.)
+    write_file(dir / "late-global.conf",
+               "[early]\npath = /srv/early\n[global]\ncomment = Late\ncreate mask = 0700\n"
+               "guest ok = yes\n[late]\npath = /srv/late\n[global]\nvalid users = %S\n"
+               "[later]\npath = /srv/later\n[printers]\npath = /var/spool/samba\n");
+    out.push_back({"a [global] after the shares", dir / "late-global.conf"});
     return out;
 }
 
