@@ -1,7 +1,10 @@
 #include "sharing/nfs.h"
 
+#include "browser/main.h"
+#include "sharing/smbconfig.h"
 #include "support/childproc.h"
 #include "support/dialogs.h"
+#include "support/initscript.h"
 #include "support/resourcelist.h"
 
 #include <Xm/Form.h>
@@ -65,14 +68,6 @@ const char* nfs_script_argument(bool found_running, bool chosen_running) {
     return chosen_running ? "start" : "stop";
 }
 
-bool run_init_script(const std::string& script, const std::string& argument) {
-    int status = run_and_wait({script, argument});
-    if (exited_with(status, 0)) return true;
-    fprintf(stderr, "quorvel: %s %s failed: %s\n", script.c_str(), argument.c_str(),
-            describe_failure(status).c_str());
-    return false;
-}
-
 void nfs_server_config() {
     scan_for_nfs();
     auto* dlg = new nfs_dialog;
@@ -133,8 +128,10 @@ void nfs_generalCB(Widget, XtPointer client, XtPointer) {
 
     // The server is in the state chosen only if the script ran; with nothing to run, another
     // dialog may have changed it since this one opened, and nfs_is_running already says so.
-    if (const char* argument = nfs_script_argument(found, chosen)) {
-        run_init_script(nfs_init_script, argument);
-        nfs_is_running = chosen;
-    }
+    // The script runs without holding the window; a hung one is told and left to finish.
+    if (const char* argument = nfs_script_argument(found, chosen))
+        run_init_script_watched(
+            XtWidgetToApplicationContext(top_level), nfs_init_script, argument,
+            init_script_overdue_ms, [chosen](bool) { nfs_is_running = chosen; },
+            [](const std::string& message) { share_warning(nullptr, message); });
 }

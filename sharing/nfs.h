@@ -24,7 +24,3 @@ void nfs_generalCB(Widget w, XtPointer client, XtPointer call);
 // "start", "stop", or null when nothing is to be run.
 const char* nfs_script_argument(bool found_running, bool chosen_running);
 
-// Runs the init script at `script` with `argument`, standard input on /dev/null, and waits.
-// A script that cannot start or exits non-zero is reported on standard error as
-// "quorvel: SCRIPT ARGUMENT failed: STATUS". True when it exited with 0.
-bool run_init_script(const std::string& script, const std::string& argument);

@@ -3,6 +3,7 @@
 #include "browser/main.h"
 #include "sharing/smbshare.h"
 #include "support/childproc.h"
+#include "support/initscript.h"
 #include "support/resourcelist.h"
 #include "support/xmholders.h"
 
@@ -1232,12 +1233,12 @@ smb_outcome smb_commit(int which, const std::function<std::string()>& change) {
 
 void write_smb_config(int which) {
     smb_outcome out = smb_commit(which, nullptr);
-    if (!out.written) smb_warning(nullptr, out.message);
+    if (!out.written) share_warning(nullptr, out.message);
 }
 
 namespace {
 
-void smb_warning_okCB(Widget w, XtPointer, XtPointer) {
+void share_warning_okCB(Widget w, XtPointer, XtPointer) {
     XtDestroyWidget(w);
 }
 
@@ -1246,22 +1247,9 @@ void smb_restart_closeCB(Widget, XtPointer box, XtPointer) {
     XtDestroyWidget(static_cast<Widget>(box));
 }
 
-void run_init_script(const char* arg) {
-    int status = run_and_wait({smb_init_script, arg});
-    if (tool_failed(status))
-        fprintf(stderr, "quorvel: %s %s failed: %s\n", smb_init_script, arg,
-                describe_failure(status).c_str());
-}
-
-void pause_seconds(time_t seconds) {
-    struct timespec left = {seconds, 0};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
-}
-
 } // namespace
 
-void smb_warning(Widget over, const std::string& text) {
+void share_warning(Widget over, const std::string& text) {
     XmStr message = XmStr::plain(text);
     ResourceList r;
     r.add(XmNmessageString, message.get())
@@ -1272,7 +1260,7 @@ void smb_warning(Widget over, const std::string& text) {
     // One answer: it has been read.
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
-    XtAddCallback(box, XmNokCallback, smb_warning_okCB, nullptr);
+    XtAddCallback(box, XmNokCallback, share_warning_okCB, nullptr);
     XtManageChild(box);
 }
 
@@ -1300,12 +1288,22 @@ void smb_restart() {
     XmAddWMProtocolCallback(shell, delete_window, smb_restart_closeCB, box);
 }
 
+// Stop, a pause of five seconds, start: each step from the event loop, so the windows redraw
+// and answer meanwhile.
 void smb_restart_okCB(Widget w, XtPointer, XtPointer) {
     fputs("Restarting...\n", stderr);
-    run_init_script("stop");
-    pause_seconds(5);
-    run_init_script("start");
     XtDestroyWidget(w);
+    XtAppContext loop = XtWidgetToApplicationContext(top_level);
+    auto overdue = [](const std::string& message) { share_warning(nullptr, message); };
+    run_init_script_watched(
+        loop, smb_init_script, "stop", init_script_overdue_ms,
+        [loop, overdue](bool) {
+            after_pause(loop, 5000, [loop, overdue] {
+                run_init_script_watched(loop, smb_init_script, "start", init_script_overdue_ms,
+                                        nullptr, overdue);
+            });
+        },
+        overdue);
 }
 
 void smb_restart_cancelCB(Widget w, XtPointer, XtPointer) {

@@ -143,7 +143,7 @@ std::string smb_dialog_refusal();
 const char* yn(unsigned char flag);
 // Shows `text` in a modeless warning over the dialog `over` (or the main window, for null),
 // with one OK that closes it.
-void smb_warning(Widget over, const std::string& text);
+void share_warning(Widget over, const std::string& text);
 // Shows the question whether to restart the Samba daemons; returns at once.
 void smb_restart();
 void smb_restart_okCB(Widget w, XtPointer client, XtPointer call);

@@ -460,7 +460,7 @@ void write_CB(Widget, XtPointer client, XtPointer) {
     // The dialog stays, so nothing typed is lost to a failed write; over a file changed
     // elsewhere it shows what the file now holds.
     if (out.reloaded) set_actual(d);
-    smb_warning(d->shell, out.message);
+    share_warning(d->shell, out.message);
 }
 
 void SMB_Cancel(Widget w, XtPointer client, XtPointer call) {
@@ -586,7 +586,7 @@ void local_add_CB(Widget, XtPointer client, XtPointer) {
         // The dialog stays, with what was typed, so the name can be mended.
         std::string message = "share not added: " + refusal;
         fprintf(stderr, "quorvel: %s\n", message.c_str());
-        smb_warning(d->shell, message);
+        share_warning(d->shell, message);
         return;
     }
     smb_outcome out = smb_commit(1, add);
@@ -594,7 +594,7 @@ void local_add_CB(Widget, XtPointer client, XtPointer) {
     if (out.written)
         XtDestroyWidget(d->shell);
     else
-        smb_warning(d->shell, out.message);
+        share_warning(d->shell, out.message);
 }
 
 void local_cancel_CB(Widget w, XtPointer client, XtPointer call) {
@@ -688,5 +688,5 @@ void local_remove_CB(Widget, XtPointer client, XtPointer) {
     if (out.written || gone)
         XtDestroyWidget(d->shell);
     else
-        smb_warning(d->shell, out.message);
+        share_warning(d->shell, out.message);
 }

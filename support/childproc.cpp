@@ -129,6 +129,11 @@ bool run_program(const std::string& path) {
 }
 
 int run_and_wait(const std::vector<std::string>& argv) {
+    int pid = start_child(argv);
+    return pid < 0 ? -1 : wait_for(pid);
+}
+
+int start_child(const std::vector<std::string>& argv) {
     if (argv.empty()) return -1;
     exec_args args(argv);
     pid_t pid = fork();
@@ -137,7 +142,19 @@ int run_and_wait(const std::vector<std::string>& argv) {
         return -1;
     }
     if (pid == 0) exec_tool(args, -1, -1);
-    return wait_for(pid);
+    return pid;
+}
+
+bool child_ended(int pid, int& status) {
+    for (;;) {
+        pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid) return true;
+        if (got == 0) return false;
+        if (errno != EINTR) {
+            status = -1;
+            return true;
+        }
+    }
 }
 
 tool_result run_tool(const std::vector<std::string>& argv) {

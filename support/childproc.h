@@ -20,6 +20,13 @@ bool run_program(const std::string& path);
 // A child whose exec fails exits with 127 after saying so on standard error.
 int run_and_wait(const std::vector<std::string>& argv);
 
+// The start of run_and_wait without the wait: the child's pid, or -1 when it could not be
+// created (said on standard error). child_ended then tells, without blocking, whether it
+// has ended, and how (its wait status); a child that cannot be waited for counts as ended
+// with -1.
+int start_child(const std::vector<std::string>& argv);
+bool child_ended(int pid, int& status);
+
 // What a tool run by run_tool did: its wait status (-1: it could not be started) and the
 // first line of what it wrote on standard error, without its line end.
 struct tool_result {

@@ -16,6 +16,7 @@
 #include <Xm/Xm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
@@ -63,6 +64,22 @@ void pump() {
         while (XtAppPending(app))
             XtAppProcessEvent(app, XtIMAll);
     }
+}
+
+namespace {
+void wake_up(XtPointer, XtIntervalId*) {}
+} // namespace
+
+bool pump_until(const std::function<bool()>& reached, int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        // Something to wake the loop, whatever else is pending.
+        XtAppAddTimeOut(app, 20, wake_up, nullptr);
+        XtAppProcessEvent(app, XtIMAll);
+        pump();
+    }
+    return true;
 }
 
 Widget named(Widget root, const std::string& path) {

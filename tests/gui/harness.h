@@ -22,6 +22,9 @@ const std::string& fixture_home();
 
 // Lets the toolkit handle everything pending, the X server's answers included.
 void pump();
+// Runs the event loop (its timers too) until `reached` says so; false when `seconds` pass
+// first. A bound against a hang, not a measure of speed.
+bool pump_until(const std::function<bool()>& reached, int seconds = 60);
 
 // The widget at `path` below `root` (XtNameToWidget), or null.
 Widget named(Widget root, const std::string& path);

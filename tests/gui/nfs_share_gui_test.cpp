@@ -141,8 +141,8 @@ TEST(NfsServerDialog, OkRunsTheScriptOnceAndOnlyForAChange) {
         choose(r.choose_enable ? enable_of(shell) : disable_of(shell));
         click(named(shell, r.cancel ? "NFS_form.Cancel" : "NFS_form.OK"));
         EXPECT_TRUE(popups("NFS_server_config_popup").empty());
+        EXPECT_TRUE(pump_until([&] { return nfs_is_running == r.after; })) << "the script ends";
         EXPECT_EQ(calls(), r.log);
-        EXPECT_EQ(nfs_is_running, r.after);
     }
 }
 
@@ -154,8 +154,8 @@ TEST(NfsServerDialog, EachDialogComparesWithWhatItFound) {
     ASSERT_NE(first, second);
     choose(disable_of(second));
     click(named(second, "NFS_form.OK"));
+    EXPECT_TRUE(pump_until([] { return nfs_is_running == 0; }));
     EXPECT_EQ(calls(), "/etc/rc.d/init.d/nfs stop uid=0\n");
-    EXPECT_EQ(nfs_is_running, 0);
     EXPECT_EQ(nfs_shell, nullptr) << "the globals named the second";
 
     // The first found the server running and is left so: nothing to run, and the state
@@ -173,9 +173,9 @@ TEST(NfsServerDialog, AFailingScriptIsReportedAndTheChoiceStands) {
     choose(enable_of(shell));
     testing::internal::CaptureStderr();
     click(named(shell, "NFS_form.OK"));
+    EXPECT_TRUE(pump_until([] { return nfs_is_running == 1; }));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "quorvel: /etc/rc.d/init.d/nfs start failed: ended with status 4\n");
-    EXPECT_EQ(nfs_is_running, 1);
 }
 
 } // namespace
@@ -188,5 +188,32 @@ TEST(NfsServerDialog, AFifoInPlaceOfTheLockFileDoesNotHangIt) {
     alarm(0);
     ASSERT_NE(shell, nullptr);
     EXPECT_TRUE(XmToggleButtonGetState(enable_of(shell))) << "it could be opened";
+    click(named(shell, "NFS_form.Cancel"));
     unlink(lock_file);
+}
+
+TEST(NfsServerDialog, TheWindowAnswersWhileTheScriptRuns) {
+    clear_calls();
+    server_running(true);
+    // A stand-in that runs until the test lets it end.
+    std::string go = getenv("QUORVEL_NS_DIR") + std::string("/go");
+    write_file("/etc/rc.d/init.d/nfs",
+               "#!/bin/sh\nwhile [ ! -e " + go + " ]; do sleep 0.05; done\necho \"$0 $*\" >>" +
+                   getenv("QUORVEL_NS_DIR") + "/calls.log\n",
+               0755);
+    Widget shell = open_nfs();
+    choose(disable_of(shell));
+    click(named(shell, "NFS_form.OK"));
+    // Back in the loop while the script still runs: another dialog opens and closes.
+    pump();
+    EXPECT_EQ(calls(), "");
+    Widget other = open_nfs();
+    ASSERT_NE(other, nullptr);
+    click(named(other, "NFS_form.Cancel"));
+    EXPECT_TRUE(popups("NFS_server_config_popup").empty());
+    EXPECT_EQ(calls(), "") << "still running";
+    write_file(go, "");
+    EXPECT_TRUE(pump_until([] { return nfs_is_running == 0; }));
+    EXPECT_EQ(calls(), "/etc/rc.d/init.d/nfs stop\n");
+    EXPECT_TRUE(pump_until([] { return zombie_children() == 0; }));
 }

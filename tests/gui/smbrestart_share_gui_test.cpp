@@ -7,6 +7,7 @@
 
 #include "sharing/smbconfig.h"
 #include "support/childproc.h"
+#include "support/initscript.h"
 #include "tests/support/smb_model.h"
 #include "tests/support/test_support.h"
 
@@ -53,6 +54,8 @@ class StderrCapture {
         restore();
         return read_file(file_);
     }
+    // Where it is written, to be read while the holder still captures.
+    const std::string& path() const { return file_; }
 
   private:
     void restore() {
@@ -157,37 +160,74 @@ TEST_F(SmbRestart, AWindowManagerCloseAnswersNothing) {
     EXPECT_EQ(calls_log(), "");
 }
 
-TEST_F(SmbRestart, RestartStopsAndStartsFiveSecondsLater) {
-    // A stand-in that also notes when it ran, in nanoseconds.
+size_t lines_in(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(SmbRestart, RestartStopsAndStartsFiveSecondsLaterAndTheWindowAnswersMeanwhile) {
+    // A stand-in that notes when it began and ended, in nanoseconds; "stop" runs until the
+    // test lets it end.
+    std::string go = ns_dir() + "/go";
     write_file("/etc/rc.d/init.d/smb",
-               "#!/bin/sh\necho \"$0 $* uid=$(id -u) $(date +%s%N)\" >>" + ns_dir() +
-                   "/calls.log\n",
+               "#!/bin/sh\nbegan=$(date +%s%N)\n[ \"$1\" = stop ] && while [ ! -e " + go +
+                   " ]; do sleep 0.05; done\necho \"$0 $* uid=$(id -u) $began $(date +%s%N)\" >>" +
+                   ns_dir() + "/calls.log\n",
                0755);
     write_smb_config(1);
     pump();
     ASSERT_EQ(questions().size(), 1u);
     StderrCapture err;
-    auto start = std::chrono::steady_clock::now();
     click(button_of(questions()[0], XmDIALOG_OK_BUTTON));
-    auto took = std::chrono::steady_clock::now() - start;
     pump();
-    EXPECT_TRUE(questions().empty()) << "the question goes once Restart has run";
-    EXPECT_EQ(err.text(), "Restarting...\n");
-    EXPECT_GE(took, std::chrono::seconds(5));
-    EXPECT_LT(took, std::chrono::seconds(9));
+    EXPECT_TRUE(questions().empty()) << "the question goes at once";
+
+    // The loop is free while "stop" runs: the menus work and another question can be asked.
+    EXPECT_EQ(calls_log(), "");
+    activate_menu_item("help_about");
+    EXPECT_FALSE(popups().empty());
+    write_smb_config(1);
+    pump();
+    EXPECT_EQ(questions().size(), 1u);
+    click(button_of(questions()[0], XmDIALOG_CANCEL_BUTTON));
+    EXPECT_EQ(calls_log(), "") << "still running";
+
+    write_file(go, "");
+    EXPECT_TRUE(pump_until([] { return lines_in(calls_log()) >= 2; })) << calls_log();
+    EXPECT_EQ(err.text(), "Restarting...\nOK, not restarting.\n");
 
     std::string log = calls_log();
-    long long stop_ns = 0, start_ns = 0;
+    long long stop_began = 0, stop_ended = 0, start_began = 0, start_ended = 0;
     char stop_arg[16] = "", start_arg[16] = "";
     ASSERT_EQ(sscanf(log.c_str(),
-                     "/etc/rc.d/init.d/smb %15s uid=0 %lld\n/etc/rc.d/init.d/smb %15s uid=0 %lld\n",
-                     stop_arg, &stop_ns, start_arg, &start_ns),
-              4)
+                     "/etc/rc.d/init.d/smb %15s uid=0 %lld %lld\n"
+                     "/etc/rc.d/init.d/smb %15s uid=0 %lld %lld\n",
+                     stop_arg, &stop_began, &stop_ended, start_arg, &start_began, &start_ended),
+              6)
         << log;
     EXPECT_STREQ(stop_arg, "stop");
     EXPECT_STREQ(start_arg, "start");
-    EXPECT_GE(start_ns - stop_ns, 5'000'000'000LL);
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+    EXPECT_GE(start_began - stop_ended, 5'000'000'000LL) << "five seconds after stop ended";
+    EXPECT_EQ(lines_in(log), 2u);
+    EXPECT_TRUE(pump_until([] { return zombie_children() == 0; })) << "every script reaped";
+}
+
+TEST_F(SmbRestart, AScriptThatHangsIsToldAndLeftToFinish) {
+    std::string go = ns_dir() + "/go";
+    write_file("/etc/rc.d/init.d/smb",
+               "#!/bin/sh\nwhile [ ! -e " + go + " ]; do sleep 0.05; done\n", 0755);
+    std::string told;
+    bool ended = false;
+    StderrCapture err;
+    run_init_script_watched(
+        XtWidgetToApplicationContext(top_level), "/etc/rc.d/init.d/smb", "stop", 2000,
+        [&ended](bool ok) { ended = ok; }, [&told](const std::string& m) { told = m; });
+    EXPECT_TRUE(pump_until([&told] { return !told.empty(); }));
+    EXPECT_EQ(told, "/etc/rc.d/init.d/smb stop is still running after 2 seconds: it is left "
+                    "to finish");
+    EXPECT_FALSE(ended);
+    write_file(go, "");
+    EXPECT_TRUE(pump_until([&ended] { return ended; }));
+    EXPECT_EQ(err.text(), "quorvel: " + told + "\n");
 }
 
 TEST_F(SmbRestart, AFailingScriptIsReported) {
@@ -197,7 +237,7 @@ TEST_F(SmbRestart, AFailingScriptIsReported) {
     ASSERT_EQ(questions().size(), 1u);
     StderrCapture err;
     click(button_of(questions()[0], XmDIALOG_OK_BUTTON));
-    pump();
+    EXPECT_TRUE(pump_until([&err] { return lines_in(read_file(err.path())) >= 3; }));
     // "read" finds standard input at its end at once: the script never waits for a terminal.
     EXPECT_EQ(err.text(), "Restarting...\n"
                           "quorvel: /etc/rc.d/init.d/smb stop failed: ended with status 3\n"
@@ -304,7 +344,7 @@ TEST_F(SmbRestart, TheSystemdSetupOfTheReadmeWorks) {
     ASSERT_EQ(questions().size(), 1u);
     StderrCapture err;
     click(button_of(questions()[0], XmDIALOG_OK_BUTTON));
-    pump();
+    EXPECT_TRUE(pump_until([] { return lines_in(calls_log()) >= 2; }));
     EXPECT_EQ(err.text(), "Restarting...\n");
     EXPECT_EQ(calls_log(), "systemctl stop smbd nmbd\nsystemctl start smbd nmbd\n");
 

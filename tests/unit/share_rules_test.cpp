@@ -7,6 +7,7 @@
 #include "sharing/smbshare.h"
 
 #include "support/childproc.h"
+#include "support/initscript.h"
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
