@@ -39,25 +39,18 @@ void write_all(int fd, const char* data, size_t size) {
     }
 }
 
-void write_text(int fd, const char* text) {
-    write_all(fd, text, strlen(text));
-}
-
 void say_cannot_start(const char* what) {
-    // stderr is unbuffered; write() keeps this safe between fork and exec.
-    write_text(2, "quorvel: cannot start ");
-    write_text(2, what);
-    write_text(2, "\n");
+    // One write() of the whole line, safe between fork and exec in a program of one thread.
+    std::string line = std::string("quorvel: cannot start ") + what + "\n";
+    write_all(2, line.data(), line.size());
 }
 
 // "quorvel: cannot run PATH: REASON", from the program or from a child between fork and
-// exec (the program has one thread, so strerror is safe there too).
+// exec (the program has one thread, so strerror and the string are safe there too). One
+// write, so that the lines of two children never interleave.
 void say_cannot_run(const char* path, int error) {
-    write_text(2, "quorvel: cannot run ");
-    write_text(2, path);
-    write_text(2, ": ");
-    write_text(2, strerror(error));
-    write_text(2, "\n");
+    std::string line = std::string("quorvel: cannot run ") + path + ": " + strerror(error) + "\n";
+    write_all(2, line.data(), line.size());
 }
 
 int wait_for(pid_t pid) {
