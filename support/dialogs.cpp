@@ -2,8 +2,10 @@
 
 #include "browser/main.h"
 #include "support/resourcelist.h"
+#include "support/textwrap.h"
 #include "support/xmholders.h"
 
+#include <X11/IntrinsicP.h>
 #include <X11/Shell.h>
 #include <Xm/BulletinB.h>
 #include <Xm/Label.h>
@@ -77,12 +79,41 @@ Widget button_at(const char* name, Widget parent, Position x, Position y, Dimens
     place(r, x, y).add(XmNwidth, width).add(XmNrecomputeSize, False);
     if (height) r.add(XmNheight, height);
     if (label) r.add(XmNlabelString, text.get());
-    return r.create_managed(name, xmPushButtonWidgetClass, parent);
+    return keep_size_with_ring(r.create_managed(name, xmPushButtonWidgetClass, parent));
 }
 
 void focus_first(Widget board, Widget field) {
     ResourceList r;
     r.add(XmNinitialFocus, field).set_on(board);
+}
+
+Widget keep_size_with_ring(Widget button) {
+    Dimension width = 0, height = 0;
+    XtVaGetValues(button, XmNwidth, &width, XmNheight, &height, nullptr);
+    // The ring makes the button grow; the size it had is given back, the ring drawn inside.
+    ResourceList ring;
+    ring.add(XmNdefaultButtonShadowThickness, 1).set_on(button);
+    ResourceList size;
+    size.add(XmNwidth, width).add(XmNheight, height).set_on(button);
+    return button;
+}
+
+void dialog_keys(Widget board, Widget confirm, Widget cancel) {
+    ResourceList r;
+    if (confirm) r.add(XmNdefaultButton, confirm);
+    if (cancel) r.add(XmNcancelButton, cancel);
+    r.set_on(board);
+}
+
+bool dialog_closing(Widget shell) {
+    return shell->core.being_destroyed;
+}
+
+std::string wrap_to_width(const std::string& text, XmRenderTable fonts, Dimension width) {
+    return wrap_text(text, [fonts, width](std::string_view line) {
+        XmStr s = XmStr::plain(std::string(line));
+        return XmStringWidth(fonts, s) <= width;
+    });
 }
 
 void destroy_shell_CB(Widget, XtPointer client, XtPointer) {

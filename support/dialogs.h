@@ -13,10 +13,16 @@
 //     XtAddCallback(dlg->field, XmNactivateCallback, my_okCB, dlg);
 //     Widget ok = button_at("OK", bb, 25, 80, 60, 30);
 //     XtAddCallback(ok, XmNactivateCallback, my_okCB, dlg);
+//     Widget cancel = button_at("Cancel", bb, 110, 80, 60, 30);
+//     XtAddCallback(cancel, XmNactivateCallback, destroy_shell_CB, dlg->shell);
+//     dialog_keys(bb, ok, cancel);              // Return presses OK, Escape Cancel
 //     XtPopup(dlg->shell, XtGrabNone);
 //
 // A callback that destroys the shell takes the fields' values first (text_field_value):
 // outside an event dispatch the destruction, and the record's release, happen at once.
+// Return in a field with an activate callback of its own runs that callback and then the
+// board's default button; when both close the dialog, the callback begins with
+//     if (dialog_closing(dlg->shell)) return;
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -56,6 +62,26 @@ Widget button_at(const char* name, Widget parent, Position x, Position y, Dimens
 // Gives `field` the keyboard focus when the dialog of `board` opens, so typing, Tab and
 // Return work from the first key on; otherwise the board would give it to its first button.
 void focus_first(Widget board, Widget field);
+
+// The keys of a dialog, through the board's (or form's) own resources: Return anywhere in
+// it presses `confirm` (its default button), except on a push button that has the focus,
+// which Return presses itself; Escape anywhere presses `cancel`. A dialog whose one button
+// both confirms and dismisses gives it twice. Either may be null.
+void dialog_keys(Widget board, Widget confirm, Widget cancel);
+
+// Gives a push button, just made, the ring a default button is drawn with, inside the size it
+// has: it then keeps that size when its board makes it (or, by the focus, another button)
+// the one Return presses, instead of growing by the ring. button_at does it for every button;
+// a dialog with keys (dialog_keys) does it for each of its push buttons. Returns `button`.
+Widget keep_size_with_ring(Widget button);
+
+// Whether `shell` is already being destroyed: a second press of the same key (the field's
+// activate callback, then the default button) must find its dialog going and do nothing.
+bool dialog_closing(Widget shell);
+
+// `text` broken into lines no wider than `width` pixels in `fonts` (wrap_text), so a long
+// path is shown whole instead of being cut or widening its window past the screen.
+std::string wrap_to_width(const std::string& text, XmRenderTable fonts, Dimension width);
 
 // Deletes `record` when `shell` is destroyed.
 template <typename T> void delete_record(Widget, XtPointer client, XtPointer) {
