@@ -9,6 +9,7 @@
 #include "commands/findfile.h"
 #include "sharing/smbconfig.h"
 #include "support/resourcelist.h"
+#include "support/xerrors.h"
 #include "support/xmholders.h"
 
 #include <Xm/Container.h>
@@ -83,6 +84,8 @@ void fm_startup(int& argc, char** argv) {
 
     top_level =
         XtVaAppInitialize(&app, "XmOstrelFM", nullptr, 0, &argc, argv, fallback_resources, nullptr);
+    install_x_error_handler();
+    follow_destroyed_windows(XtDisplay(top_level));
 
     ResourceList main_r;
     main_r.add(XmNwidth, 600).add(XmNheight, 450);
