@@ -127,12 +127,14 @@ void dir_create_func() {
     XtAddCallback(cancel, XmNactivateCallback, chdir_goto_cancelCB, shell);
     Widget help = button_at("Help", bb, 220, 250, 80, 30);
     XtAddCallback(help, XmNactivateCallback, chdir_goto_cancelCB, shell);
+    dialog_keys(bb, create, cancel);
 
     XtPopup(shell, XtGrabNone);
 }
 
 void dir_createCB(Widget, XtPointer client, XtPointer) {
     auto* dlg = static_cast<create_dialog*>(client);
+    if (dialog_closing(dlg->shell)) return; // Return in the field, then the default button
     // Everything the command needs is taken first: outside an event dispatch the
     // destruction happens at once and takes dlg with it.
     std::string name = text_field_value(dlg->name_field);
@@ -171,11 +173,13 @@ void chdir_goto() {
     XtAddCallback(cancel, XmNactivateCallback, chdir_goto_cancelCB, dlg->shell);
     Widget help = button_at("Help", bb, 195, 80, 60, 30);
     XtAddCallback(help, XmNactivateCallback, chdir_goto_cancelCB, dlg->shell);
+    dialog_keys(bb, ok, cancel);
     XtPopup(dlg->shell, XtGrabNone);
 }
 
 void chdir_goto_okCB(Widget, XtPointer client, XtPointer) {
     auto* dlg = static_cast<goto_dialog*>(client);
+    if (dialog_closing(dlg->shell)) return; // Return in the field, then the default button
     // Taken before the shell goes: outside an event dispatch it takes dlg with it at once.
     std::string path = text_field_value(dlg->field);
     XtDestroyWidget(dlg->shell);

@@ -5,6 +5,7 @@
 #include "browser/permission.h"
 #include "messages/errormsg.h"
 #include "messages/helpsys.h"
+#include "support/busy.h"
 #include "support/childproc.h"
 #include "support/dialogs.h"
 #include "support/resourcelist.h"
@@ -98,7 +99,31 @@ Widget cm_label(const char* name, Widget form, const char* text, ResourceList& r
 Widget cm_button(const char* name, Widget form, const char* text, ResourceList& r) {
     XmStr label = XmStr::simple(text);
     r.add(XmNlabelString, label.get()).add(XmNwidth, 100).attach_form(XmNbottomAttachment);
-    return r.create_managed(name, xmPushButtonWidgetClass, form);
+    return keep_size_with_ring(r.create_managed(name, xmPushButtonWidgetClass, form));
+}
+
+// What a window manager's frame takes beside a window, kept free so a message fits the
+// screen with its frame.
+constexpr int frame_room = 40;
+
+// A message box is never wider than the screen: when `text` would make it so, its lines
+// are broken (a path after a "/" where it can be) until the box fits.
+void fit_message_to_screen(Widget box, const std::string& text) {
+    Widget label = XmMessageBoxGetChild(box, XmDIALOG_MESSAGE_LABEL);
+    XmRenderTable fonts = nullptr;
+    Dimension box_width = 0;
+    XtVaGetValues(label, XmNrenderTable, &fonts, nullptr);
+    XtVaGetValues(box, XmNwidth, &box_width, nullptr);
+    int screen = WidthOfScreen(XtScreen(box));
+    if (!fonts || box_width + frame_room <= screen) return;
+    XmStr whole = XmStr::lines(text);
+    // All but the text itself: the symbol, the margins and the box's own frame.
+    int around = box_width - static_cast<int>(XmStringWidth(fonts, whole));
+    int room = screen - frame_room - around;
+    if (room < 1) room = 1;
+    XmStr broken = XmStr::lines(wrap_to_width(text, fonts, static_cast<Dimension>(room)));
+    ResourceList r;
+    r.add(XmNmessageString, broken.get()).set_on(box);
 }
 
 } // namespace
@@ -196,7 +221,11 @@ std::string tool_failure_text(const std::string& command, const tool_result& res
 }
 
 bool run_file_tool(const std::vector<std::string>& argv) {
-    tool_result result = run_tool(argv);
+    tool_result result;
+    {
+        busy_cursor busy;
+        result = run_tool(argv);
+    }
     if (!tool_failed(result.status)) return true;
     NoCanDoDetail(warn_operation_failed, tool_failure_text(argv.empty() ? "" : argv[0], result));
     return false;
@@ -220,15 +249,18 @@ void DeleteFile(const char* path) {
         NoCanDo(warn_does_not_exist);
         return;
     }
-    XmStr message =
-        XmStr::lines(delete_question_text(visible_path(question->path), S_ISDIR(st.st_mode)));
+    std::string text = delete_question_text(visible_path(question->path), S_ISDIR(st.st_mode));
+    XmStr message = XmStr::lines(text);
     ResourceList r;
-    // A close by the window manager ends the question for good, so its copy goes too.
+    // A close by the window manager ends the question for good, so its copy goes too. A
+    // stray Return keeps the item: the button it presses is Cancel.
     r.add(XmNmessageString, message.get())
         .add(XmNtitle, "Delete this file?")
-        .add(XmNdeleteResponse, XmDESTROY);
+        .add(XmNdeleteResponse, XmDESTROY)
+        .add(XmNdefaultButtonType, XmDIALOG_CANCEL_BUTTON);
     Widget box =
         XmCreateWarningDialog(top_level, const_cast<char*>("delete_dialog1"), r.data(), r.size());
+    fit_message_to_screen(box, text);
     free_with_shell(box, question);
     XtAddCallback(box, XmNokCallback, DeleteCB, question);
     XtAddCallback(box, XmNcancelCallback, CancelCB, nullptr);
@@ -317,6 +349,7 @@ void CopyMoveFile(const char* path, int operation) {
         .attach_form(XmNrightAttachment);
     Widget cm_help = cm_button("cm_help", form, "Help", help_r);
     XtAddCallback(cm_help, XmNactivateCallback, HelpTopic, int_client(102));
+    dialog_keys(form, cm_ok, cm_cancel);
 
     XtPopup(dlg->shell, XtGrabExclusive);
 }
@@ -372,6 +405,7 @@ std::vector<std::string> copy_move_argv(const std::string& source, const std::st
 void CM_CB(Widget, XtPointer client, XtPointer) {
     const auto* action = static_cast<const cm_dialog::action*>(client);
     cm_dialog* dlg = action->dialog;
+    if (dialog_closing(dlg->shell)) return; // Return in a field, then the default button
     int operation = action->operation;
     std::string source_text = text_field_value(dlg->source_tf);
     std::string dest_text = text_field_value(dlg->dest_tf);

@@ -8,6 +8,7 @@
 #include "commands/getinfo.h"
 #include "messages/errormsg.h"
 #include "messages/helpsys.h"
+#include "support/busy.h"
 #include "support/childproc.h"
 #include "support/dialogs.h"
 #include "support/resourcelist.h"
@@ -135,14 +136,28 @@ void fill_list(Widget list, const std::vector<std::string>& paths) {
 
 void search(const std::string& start_dir, const std::string& pattern) {
     results_window* window = build_results_window();
-    if (!run_find(start_dir, pattern, window->paths)) {
+    bool found;
+    {
+        // A search from "/" takes seconds, and so does listing what it found.
+        busy_cursor busy;
+        found = run_find(start_dir, pattern, window->paths);
+        if (found) fill_list(window->list, window->paths);
+    }
+    if (!found) {
         XtDestroyWidget(window->shell);
         NoCanDo(warn_find_failed);
         return;
     }
-    fill_list(window->list, window->paths);
     XtManageChild(window->list);
     XtPopup(window->shell, XtGrabNone);
+}
+
+// The whole text of `field` selected, so what is typed first replaces it.
+void select_whole_text(Widget field) {
+    Display* dpy = XtDisplay(field);
+    XmTextPosition end = XmTextFieldGetLastPosition(field);
+    XmTextFieldSetSelection(field, 0, end, XtLastTimestampProcessed(dpy));
+    XmTextFieldSetInsertionPosition(field, end);
 }
 
 Atom compound_text_atom(Widget w) {
@@ -239,8 +254,10 @@ void FindFileDialog() {
     XtAddCallback(find, XmNactivateCallback, find_CB, dialog);
     XtAddCallback(cancel, XmNactivateCallback, f_cancelCB, dialog->shell);
     XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(107));
+    dialog_keys(bb, find, cancel);
 
     XtPopup(dialog->shell, XtGrabNone);
+    select_whole_text(dialog->pattern_field);
 }
 
 void find_b1_CB(Widget, XtPointer client, XtPointer) {
@@ -254,6 +271,7 @@ void find_b2_CB(Widget, XtPointer client, XtPointer) {
 
 void find_CB(Widget, XtPointer client, XtPointer) {
     auto* dialog = static_cast<find_dialog*>(client);
+    if (dialog_closing(dialog->shell)) return; // Return in a field, then the default button
     std::string pattern = text_field_value(dialog->pattern_field);
     std::string start_dir = text_field_value(dialog->start_field);
     // Outside an event dispatch the destruction is immediate and frees `dialog`.

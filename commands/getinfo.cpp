@@ -84,6 +84,34 @@ Widget make_label(const char* name, Widget form, ResourceList& r) {
     return r.create_managed(name, xmLabelWidgetClass, form);
 }
 
+Dimension dimension_of(Widget w, const char* resource) {
+    Dimension d = 0;
+    XtVaGetValues(w, resource, &d, nullptr);
+    return d;
+}
+
+// The name text as the window can show it whole: the path on as many lines as the room
+// beside the picture needs, and the label, 30 pixels high for the usual two lines, higher by
+// each line the path adds.
+void fit_name_text(Widget name_w, Widget pix, Dimension window_width, const std::string& text) {
+    XmRenderTable fonts = nullptr;
+    XtVaGetValues(name_w, XmNrenderTable, &fonts, nullptr);
+    if (!fonts) return;
+    Dimension frame = dimension_of(name_w, XmNshadowThickness) +
+                      dimension_of(name_w, XmNhighlightThickness) +
+                      dimension_of(name_w, XmNmarginWidth);
+    int room = window_width - dimension_of(pix, XmNwidth) - 2 * frame -
+               dimension_of(name_w, XmNmarginLeft) - dimension_of(name_w, XmNmarginRight);
+    if (room < 1) room = 1;
+    std::string wrapped = wrap_to_width(text, fonts, static_cast<Dimension>(room));
+    if (wrapped == text) return;
+    XmStr whole = XmStr::lines(text);
+    XmStr lines = XmStr::lines(wrapped);
+    int added = XmStringHeight(fonts, lines) - XmStringHeight(fonts, whole);
+    ResourceList r;
+    r.add(XmNlabelString, lines.get()).add(XmNheight, 30 + (added > 0 ? added : 0)).set_on(name_w);
+}
+
 } // namespace
 
 void display_info(const char* path) {
@@ -93,13 +121,15 @@ void display_info(const char* path) {
         return;
     }
     const struct passwd* pw = getpwuid(st.st_uid);
-    XmStr name_text = XmStr::lines(info_name_text(path, st));
+    std::string name_string = info_name_text(path, st);
+    XmStr name_text = XmStr::lines(name_string);
     XmStr owner_text = XmStr::lines(info_owner_text(st, pw));
     XmStr flags_text = XmStr::simple(info_permissions_text(st.st_mode));
     XmStr ok_text = XmStr::simple("OK");
     XmStr help_text = XmStr::simple("Help");
 
-    Widget shell = dialog_shell("info_popup", "Information", 300);
+    const Dimension window_width = 300;
+    Widget shell = dialog_shell("info_popup", "Information", window_width);
     Widget form = XtCreateManagedWidget("info_form", xmFormWidgetClass, shell, nullptr, 0);
 
     if (!infopix) infopix = xpm_to_pixmap(infobig_xpm);
@@ -111,13 +141,16 @@ void display_info(const char* path) {
         .attach_form(XmNtopAttachment);
     Widget pix = make_label("info_pix_w", form, pix_r);
 
+    // Read from its start, so the file name at the end of the path is never the part cut.
     ResourceList name_r;
     name_r.add(XmNlabelString, name_text.get())
+        .add(XmNalignment, XmALIGNMENT_BEGINNING)
         .attach_widget(XmNleftAttachment, XmNleftWidget, pix)
         .attach_form(XmNrightAttachment)
         .attach_form(XmNtopAttachment)
         .add(XmNheight, 30);
     Widget name_w = make_label("name_w", form, name_r);
+    fit_name_text(name_w, pix, window_width, name_string);
 
     ResourceList owner_r;
     owner_r.add(XmNlabelString, owner_text.get())
@@ -156,7 +189,7 @@ void display_info(const char* path) {
         .attach_widget(XmNtopAttachment, XmNtopWidget, uperms)
         .attach_form(XmNbottomAttachment)
         .add(XmNwidth, 137);
-    Widget ok = ok_r.create_managed("size_w", xmPushButtonWidgetClass, form);
+    Widget ok = keep_size_with_ring(ok_r.create_managed("size_w", xmPushButtonWidgetClass, form));
     XtAddCallback(ok, XmNactivateCallback, InfoDone, shell);
 
     ResourceList help_r;
@@ -166,8 +199,11 @@ void display_info(const char* path) {
         .attach_form(XmNrightAttachment)
         .attach_widget(XmNtopAttachment, XmNtopWidget, aperms)
         .attach_form(XmNbottomAttachment);
-    Widget help = help_r.create_managed("size_w", xmPushButtonWidgetClass, form);
+    Widget help =
+        keep_size_with_ring(help_r.create_managed("size_w", xmPushButtonWidgetClass, form));
     XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(105));
+    // OK both confirms and dismisses: Return and Escape press it.
+    dialog_keys(form, ok, ok);
 
     XtPopup(shell, XtGrabExclusive);
 }

@@ -74,8 +74,10 @@ void HelpAbout() {
         .attach_form(XmNleftAttachment)
         .attach_form(XmNrightAttachment)
         .attach_form(XmNbottomAttachment);
-    Widget close = close_r.create_managed("about_close", xmPushButtonWidgetClass, form);
+    Widget close =
+        keep_size_with_ring(close_r.create_managed("about_close", xmPushButtonWidgetClass, form));
     XtAddCallback(close, XmNactivateCallback, GHelpOK_CB, shell);
+    dialog_keys(form, close, close);
 
     XtManageChild(form);
     XtPopup(shell, XtGrabNone);

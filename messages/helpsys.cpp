@@ -52,6 +52,10 @@ void open_help_window(const help_window_layout& layout, const char* text) {
     Widget help_text =
         XmCreateScrolledText(form, const_cast<char*>("ghelp"), text_r.data(), text_r.size());
     XtManageChild(help_text);
+    // The text cannot be edited, so Return has nothing to do in it: it presses Close, as
+    // anywhere else in the window.
+    static XtTranslations return_activates = XtParseTranslationTable("<Key>Return: activate()");
+    XtOverrideTranslations(help_text, return_activates);
 
     ResourceList close_r;
     close_r.add(XmNlabelString, close_label.get())
@@ -60,8 +64,10 @@ void open_help_window(const help_window_layout& layout, const char* text) {
         .attach_form(XmNrightAttachment)
         .attach_form(XmNbottomAttachment);
     if (layout.button_width) close_r.add(XmNwidth, layout.button_width);
-    Widget close = close_r.create_managed(layout.button, xmPushButtonWidgetClass, form);
+    Widget close =
+        keep_size_with_ring(close_r.create_managed(layout.button, xmPushButtonWidgetClass, form));
     XtAddCallback(close, XmNactivateCallback, GHelpOK_CB, shell);
+    dialog_keys(form, close, close);
 
     XtManageChild(form);
     XtPopup(shell, XtGrabNone);

@@ -91,24 +91,26 @@ void nfs_server_config() {
         .attach_widget(XmNtopAttachment, XmNtopWidget, rc)
         .attach_form(XmNleftAttachment)
         .attach_form(XmNbottomAttachment);
-    Widget ok = ok_r.create_managed("OK", xmPushButtonWidgetClass, form);
+    Widget ok = keep_size_with_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, form));
     ResourceList cancel_r;
     cancel_r.add(XmNwidth, 80)
         .attach_widget(XmNtopAttachment, XmNtopWidget, rc)
         .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
         .attach_form(XmNbottomAttachment);
-    Widget cancel = cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, form);
+    Widget cancel =
+        keep_size_with_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, form));
     ResourceList help_r;
     help_r.attach_widget(XmNtopAttachment, XmNtopWidget, rc)
         .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
         .attach_form(XmNrightAttachment)
         .attach_form(XmNbottomAttachment);
-    help_r.create_managed("Help", xmPushButtonWidgetClass, form); // does nothing
+    keep_size_with_ring(help_r.create_managed("Help", xmPushButtonWidgetClass, form)); // no action
 
     // The keys start at the choice; the form would give them to OK.
     focus_first(form, rc);
     XtAddCallback(ok, XmNactivateCallback, nfs_generalCB, &dlg->ok);
     XtAddCallback(cancel, XmNactivateCallback, nfs_generalCB, &dlg->cancel);
+    dialog_keys(form, ok, cancel);
 
     nfs_shell = dlg->shell;
     nfs_t1 = dlg->enable;

@@ -2,6 +2,7 @@
 
 #include "browser/main.h"
 #include "sharing/smbshare.h"
+#include "support/busy.h"
 #include "support/childproc.h"
 #include "support/initscript.h"
 #include "support/resourcelist.h"
@@ -1276,7 +1277,8 @@ void smb_restart() {
         .add(XmNokLabelString, restart.get())
         .add(XmNcancelLabelString, dont.get())
         .add(XmNwidth, 500)
-        .add(XmNdeleteResponse, XmDO_NOTHING);
+        .add(XmNdeleteResponse, XmDO_NOTHING)
+        .add(XmNtitle, "Restart SMB server?");
     Widget box =
         XmCreateQuestionDialog(top_level, const_cast<char*>("smb_rs_now"), r.data(), r.size());
     XtManageChild(box);
@@ -1292,6 +1294,8 @@ void smb_restart() {
 // and answer meanwhile.
 void smb_restart_okCB(Widget w, XtPointer, XtPointer) {
     fputs("Restarting...\n", stderr);
+    // The windows answer while the scripts run, and show the watch until the start has ended.
+    busy_begin();
     XtDestroyWidget(w);
     XtAppContext loop = XtWidgetToApplicationContext(top_level);
     auto overdue = [](const std::string& message) { share_warning(nullptr, message); };
@@ -1299,8 +1303,9 @@ void smb_restart_okCB(Widget w, XtPointer, XtPointer) {
         loop, smb_init_script, "stop", init_script_overdue_ms,
         [loop, overdue](bool) {
             after_pause(loop, 5000, [loop, overdue] {
-                run_init_script_watched(loop, smb_init_script, "start", init_script_overdue_ms,
-                                        nullptr, overdue);
+                run_init_script_watched(
+                    loop, smb_init_script, "start", init_script_overdue_ms,
+                    [](bool) { busy_end(); }, overdue);
             });
         },
         overdue);

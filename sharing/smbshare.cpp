@@ -385,7 +385,8 @@ void SMB_server_config() {
     defaults_r.attach_widget(XmNtopAttachment, XmNtopWidget, d->notebook)
         .attach_form(XmNleftAttachment)
         .attach_form(XmNrightAttachment);
-    Widget defaults = defaults_r.create_managed("Load defaults", xmPushButtonWidgetClass, d->form);
+    Widget defaults = keep_size_with_ring(
+        defaults_r.create_managed("Load defaults", xmPushButtonWidgetClass, d->form));
     XtAddCallback(defaults, XmNactivateCallback, SMB_defaults_CB, d);
 
     ResourceList ok_r;
@@ -393,24 +394,25 @@ void SMB_server_config() {
         .attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
         .attach_form(XmNleftAttachment)
         .attach_form(XmNbottomAttachment);
-    Widget ok = ok_r.create_managed("OK", xmPushButtonWidgetClass, d->form);
+    Widget ok = keep_size_with_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, d->form));
     ResourceList cancel_r;
     cancel_r.add(XmNwidth, 160)
         .attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
         .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
         .attach_form(XmNbottomAttachment);
-    Widget cancel = cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, d->form);
+    Widget cancel =
+        keep_size_with_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, d->form));
     ResourceList help_r;
     help_r.attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
         .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
         .attach_form(XmNrightAttachment)
         .attach_form(XmNbottomAttachment);
-    help_r.create_managed("Help", xmPushButtonWidgetClass, d->form); // does nothing
+    keep_size_with_ring(
+        help_r.create_managed("Help", xmPushButtonWidgetClass, d->form)); // no action
     XtAddCallback(ok, XmNactivateCallback, write_CB, d);
-    // Return in any field presses OK, as in every dialog of the program.
-    for (Widget field : {d->g_t1, d->g_t4, d->g_t6, d->p_t1, d->p_t6, d->h_t1, d->h_t4})
-        XtAddCallback(field, XmNactivateCallback, write_CB, d);
     XtAddCallback(cancel, XmNactivateCallback, SMB_Cancel, d->shell);
+    // Return in any field or on a toggle presses OK, through the pages and the notebook.
+    dialog_keys(d->form, ok, cancel);
 
     XtSetSensitive(d->notebook, running);
     if (smb_conf_exists || sections_known)
@@ -559,11 +561,11 @@ void SMB_add_share(const char* path) {
     Widget help = button_at("smb_add_help", bb, 340, 310, 120, 30, "Help");
 
     XtAddCallback(ok, XmNactivateCallback, local_add_CB, d);
-    // Return in any field adds the share, as the button does.
-    for (Widget field : {d->path, d->name, d->comment, d->printer, d->valid_users, d->write_list})
-        XtAddCallback(field, XmNactivateCallback, local_add_CB, d);
     XtAddCallback(cancel, XmNactivateCallback, local_cancel_CB, d->shell);
     XtAddCallback(help, XmNactivateCallback, local_cancel_CB, d->shell);
+    // Return in any field adds the share, as the button does (once: a refused share leaves
+    // the dialog open, and a field callback of its own would ask a second time).
+    dialog_keys(bb, ok, cancel);
     focus_first(bb, d->path);
     publish_add_dialog(d);
     XtPopup(d->shell, XtGrabNone);
@@ -643,6 +645,7 @@ void SMB_list_shares() {
     XtAddCallback(remove, XmNactivateCallback, local_remove_CB, d);
     Widget cancel = button_at("Cancel", bb, 190, 130, 110, 30);
     XtAddCallback(cancel, XmNactivateCallback, local_cancel_CB, d->shell);
+    dialog_keys(bb, remove, cancel);
     // The list is where the keys start (the board would give them to its first button).
     focus_first(bb, XtParent(d->list));
     last_list_dialog = d;

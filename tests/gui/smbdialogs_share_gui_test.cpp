@@ -415,6 +415,9 @@ TEST(SmbServerDialog, OkUnchangedKeepsTheModelAndRewritesTheFileWithABackup) {
 TEST(SmbServerDialog, ReturnInAFieldPressesOk) {
     start_with(read_file(conf).c_str(), true);
     open_server_dialog();
+    // The field is on the third page, which a user turns to before typing there.
+    XtVaSetValues(smb_notebook, XmNcurrentPageNumber, 3, nullptr);
+    pump();
     type_into(smb_h_t4, "0600");
     press_return_in(smb_h_t4);
     EXPECT_TRUE(popups("SMB_server_config_popup").empty());
