@@ -111,9 +111,11 @@ constexpr int frame_room = 40;
 void fit_message_to_screen(Widget box, const std::string& text) {
     Widget label = XmMessageBoxGetChild(box, XmDIALOG_MESSAGE_LABEL);
     XmRenderTable fonts = nullptr;
-    Dimension box_width = 0;
     XtVaGetValues(label, XmNrenderTable, &fonts, nullptr);
-    XtVaGetValues(box, XmNwidth, &box_width, nullptr);
+    // The width the box asks for with this text, before it is shown at any.
+    XtWidgetGeometry preferred{};
+    XtQueryGeometry(box, nullptr, &preferred);
+    int box_width = preferred.width;
     int screen = WidthOfScreen(XtScreen(box));
     if (!fonts || box_width + frame_room <= screen) return;
     XmStr whole = XmStr::lines(text);

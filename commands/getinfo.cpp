@@ -91,8 +91,8 @@ Dimension dimension_of(Widget w, const char* resource) {
 }
 
 // The name text as the window can show it whole: the path on as many lines as the room
-// beside the picture needs, and the label, 30 pixels high for the usual two lines, higher by
-// each line the path adds.
+// beside the picture needs. The label stays 30 pixels high for the usual two lines; one
+// that needs more lines gets the whole height they take.
 void fit_name_text(Widget name_w, Widget pix, Dimension window_width, const std::string& text) {
     XmRenderTable fonts = nullptr;
     XtVaGetValues(name_w, XmNrenderTable, &fonts, nullptr);
@@ -105,11 +105,14 @@ void fit_name_text(Widget name_w, Widget pix, Dimension window_width, const std:
     if (room < 1) room = 1;
     std::string wrapped = wrap_to_width(text, fonts, static_cast<Dimension>(room));
     if (wrapped == text) return;
-    XmStr whole = XmStr::lines(text);
     XmStr lines = XmStr::lines(wrapped);
-    int added = XmStringHeight(fonts, lines) - XmStringHeight(fonts, whole);
+    Dimension vertical = dimension_of(name_w, XmNshadowThickness) +
+                         dimension_of(name_w, XmNhighlightThickness) +
+                         dimension_of(name_w, XmNmarginHeight);
+    int needed = XmStringHeight(fonts, lines) + 2 * vertical + dimension_of(name_w, XmNmarginTop) +
+                 dimension_of(name_w, XmNmarginBottom);
     ResourceList r;
-    r.add(XmNlabelString, lines.get()).add(XmNheight, 30 + (added > 0 ? added : 0)).set_on(name_w);
+    r.add(XmNlabelString, lines.get()).add(XmNheight, needed > 30 ? needed : 30).set_on(name_w);
 }
 
 } // namespace

@@ -66,12 +66,11 @@ void show_warning(int code, XmString message) {
         .add(XmNdeleteResponse, XmDO_NOTHING);
     Widget box =
         XmCreateWarningDialog(top_level, const_cast<char*>("nocando_warning"), r.data(), r.size());
-    // Without its Cancel, Escape would only hide the box: it presses OK, which closes it.
-    Widget ok = XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON);
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
-    ResourceList keys;
-    keys.add(XmNcancelButton, ok).set_on(box);
     XtAddCallback(box, XmNokCallback, CancelCB, nullptr);
+    // Escape presses the hidden Cancel, which by itself would only hide the box: it closes
+    // the warning as OK does.
+    XtAddCallback(box, XmNcancelCallback, CancelCB, nullptr);
     XtAddCallback(box, XmNhelpCallback, HelpTopic, int_client(code));
     Widget shell = XtParent(box);
     Atom delete_window =
