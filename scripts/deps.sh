@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    libmotif-dev libxpm-dev libxt-dev libx11-dev
+    libmotif-dev libxpm-dev libxt-dev libx11-dev libxfixes-dev
     googletest libgtest-dev
     xvfb xdotool x11-utils mwm xfonts-base xfonts-75dpi xfonts-100dpi imagemagick
     findutils coreutils util-linux python3

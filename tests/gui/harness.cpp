@@ -3,6 +3,7 @@
 #include "browser/filearea.h"
 #include "browser/getdir.h"
 #include "browser/selection.h"
+#include "support/childproc.h"
 #include "support/resourcelist.h"
 #include "support/xmholders.h"
 #include "tests/support/test_support.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -310,6 +312,51 @@ void press_return_in(Widget field) {
     XEvent ev = key_press_event(field, XK_Return);
     XSendEvent(XtDisplay(field), XtWindow(field), True, KeyPressMask, &ev);
     pump();
+}
+
+void press_key(Widget w, KeySym sym) {
+    ASSERT_NE(w, nullptr);
+    Widget shell = w;
+    while (!XtIsShell(shell))
+        shell = XtParent(shell);
+    Display* dpy = XtDisplayOfObject(w);
+    // The X server gives the focus only to a window on the screen.
+    XWindowAttributes attrs{};
+    for (int round = 0; round < 200 && attrs.map_state != IsViewable; ++round) {
+        pump();
+        XGetWindowAttributes(dpy, XtWindow(shell), &attrs);
+    }
+    ASSERT_EQ(attrs.map_state, IsViewable) << XtName(shell) << " is not on the screen";
+    XSetInputFocus(dpy, XtWindow(shell), RevertToParent, CurrentTime);
+    pump();
+    XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+    pump();
+    ASSERT_EQ(XmGetFocusWidget(w), w) << XtName(w) << " did not take the focus";
+    // A gadget has no window: its manager takes the key and hands it to the gadget with the
+    // focus.
+    XEvent ev = key_press_event(XtIsWidget(w) ? w : XtParent(w), sym);
+    XSendEvent(dpy, ev.xkey.window, True, KeyPressMask, &ev);
+    pump();
+}
+
+std::string window_ids(const std::vector<Widget>& shells) {
+    std::string ids;
+    for (Widget shell : shells)
+        ids += (ids.empty() ? "" : " ") + std::to_string(XtWindow(shell));
+    return ids;
+}
+
+std::vector<std::string> cursors_shown(const std::vector<Widget>& shells) {
+    TempDir dir;
+    ScopedEnv ids("QUORVEL_PROBE_WINDOWS", window_ids(shells));
+    ScopedEnv out("QUORVEL_PROBE_OUT", dir / "probe");
+    EXPECT_TRUE(exited_with(run_and_wait({QUORVEL_CURSOR_PROBE}), 0));
+    std::vector<std::string> states;
+    std::istringstream lines(read_file(dir / "probe"));
+    std::string id, state;
+    while (lines >> id >> state)
+        states.push_back(state);
+    return states;
 }
 
 bool takes_buttons(Widget w) {

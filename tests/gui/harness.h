@@ -83,6 +83,16 @@ void click(Widget button);
 // to the field's window and delivered through the event loop, as typing it would be.
 void press_return_in(Widget field);
 
+// Gives `w` (a widget or a gadget) the keyboard focus inside its shell, and the shell the X
+// input focus, as a window manager and a Tab would; then presses `sym` there, a key event
+// delivered through the event loop. Fails the test if `w` could not take the focus.
+void press_key(Widget w, KeySym sym);
+
+// The window ids of `shells`, blank-separated, as the cursor probe reads them.
+std::string window_ids(const std::vector<Widget>& shells);
+// Runs the cursor probe now over those windows: "watch" or "other" for each, in order.
+std::vector<std::string> cursors_shown(const std::vector<Widget>& shells);
+
 // A KeyPress of `sym` addressed to the window of `w`, stamped just after the last event the
 // toolkit handled, ready for XSendEvent.
 XEvent key_press_event(Widget w, KeySym sym);

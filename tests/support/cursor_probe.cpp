@@ -1,0 +1,76 @@
+// Tells which cursor the X server shows over each window named in $QUORVEL_PROBE_WINDOWS
+// (ids separated by blanks): for each, a line "ID watch" or "ID other" appended to the file
+// $QUORVEL_PROBE_OUT. The tests start it while the program waits (as the stand-in of a tool
+// or an init script the program runs) and again after, so what it reads is what a user
+// would see, not what the program believes it set. It raises each window in turn and puts
+// the pointer in it: the cursor shown there is the window's own or the one it inherits.
+// Its arguments are ignored; it prints nothing and exits 0 when it could look.
+#include <X11/Xlib.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct image {
+    int width = 0, height = 0, xhot = 0, yhot = 0;
+    std::vector<unsigned long> pixels;
+    bool operator==(const image&) const = default;
+};
+
+image cursor_over(Display* dpy, Window w) {
+    XRaiseWindow(dpy, w);
+    XWarpPointer(dpy, None, w, 0, 0, 0, 0, 3, 3);
+    XSync(dpy, False);
+    image out;
+    if (XFixesCursorImage* c = XFixesGetCursorImage(dpy)) {
+        out.width = c->width;
+        out.height = c->height;
+        out.xhot = c->xhot;
+        out.yhot = c->yhot;
+        out.pixels.assign(c->pixels, c->pixels + c->width * c->height);
+        XFree(c);
+    }
+    return out;
+}
+
+} // namespace
+
+int main() {
+    const char* ids = getenv("QUORVEL_PROBE_WINDOWS");
+    const char* out_path = getenv("QUORVEL_PROBE_OUT");
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!ids || !out_path || !dpy) return 2;
+    int event_base = 0, error_base = 0;
+    if (!XFixesQueryExtension(dpy, &event_base, &error_base)) return 3;
+
+    // What the watch looks like here: a window of the probe's own that shows it.
+    Window root = DefaultRootWindow(dpy);
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.cursor = XCreateFontCursor(dpy, XC_watch);
+    Window reference = XCreateWindow(dpy, root, 0, 0, 40, 40, 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWOverrideRedirect | CWCursor, &attrs);
+    XMapRaised(dpy, reference);
+    XSync(dpy, False);
+    image watch = cursor_over(dpy, reference);
+    XDestroyWindow(dpy, reference);
+
+    FILE* out = fopen(out_path, "a");
+    if (!out) return 4;
+    std::istringstream list(ids);
+    std::string id;
+    while (list >> id) {
+        Window w = strtoul(id.c_str(), nullptr, 0);
+        fprintf(out, "%s %s\n", id.c_str(), cursor_over(dpy, w) == watch ? "watch" : "other");
+    }
+    fclose(out);
+    XCloseDisplay(dpy);
+    return 0;
+}
