@@ -14,6 +14,7 @@
 #include <Xm/Container.h>
 #include <Xm/IconG.h>
 #include <Xm/PushB.h>
+#include <Xm/PushBG.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
@@ -336,6 +337,45 @@ void press_key(Widget w, KeySym sym) {
     // focus.
     XEvent ev = key_press_event(XtIsWidget(w) ? w : XtParent(w), sym);
     XSendEvent(dpy, ev.xkey.window, True, KeyPressMask, &ev);
+    pump();
+}
+
+namespace {
+
+std::vector<std::string> pressed;
+
+void note_press(Widget, XtPointer client, XtPointer) {
+    pressed.push_back(*static_cast<const std::string*>(client));
+}
+
+// Appends note_press to every push button below `w`: it runs after the button's own
+// callbacks, so it notes what the key pressed whatever those did.
+void watch_buttons(Widget w, std::vector<std::unique_ptr<std::string>>& labels) {
+    if (XmIsPushButton(w) || XmIsPushButtonGadget(w)) {
+        labels.push_back(std::make_unique<std::string>(label_text(w)));
+        XtAddCallback(w, XmNactivateCallback, note_press, labels.back().get());
+        return;
+    }
+    if (XtIsComposite(w))
+        for (Widget child : live_children(w))
+            watch_buttons(child, labels);
+}
+
+} // namespace
+
+std::vector<std::string> buttons_pressed(Widget shell, Widget where, KeySym sym) {
+    // The labels live until the end of the test process: a button pressed later still
+    // finds its own.
+    static std::vector<std::unique_ptr<std::string>> labels;
+    watch_buttons(shell, labels);
+    pressed.clear();
+    press_key(where, sym);
+    return pressed;
+}
+
+void close_every_window() {
+    for (Widget shell : popups())
+        XtDestroyWidget(shell);
     pump();
 }
 

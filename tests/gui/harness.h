@@ -88,6 +88,13 @@ void press_return_in(Widget field);
 // delivered through the event loop. Fails the test if `w` could not take the focus.
 void press_key(Widget w, KeySym sym);
 
+// Presses `sym` at `where` (press_key) and returns the labels of the push buttons of
+// `shell` that it pressed, in order: what each button's own callbacks did is seen after.
+std::vector<std::string> buttons_pressed(Widget shell, Widget where, KeySym sym);
+
+// Destroys every pop-up shell of top_level: each test case's dialogs go before the next.
+void close_every_window();
+
 // The window ids of `shells`, blank-separated, as the cursor probe reads them.
 std::string window_ids(const std::vector<Widget>& shells);
 // Runs the cursor probe now over those windows: "watch" or "other" for each, in order.

@@ -32,32 +32,6 @@
 
 namespace {
 
-// The labels of the push buttons pressed since the last clear, in order.
-std::vector<std::string> pressed;
-
-void note_press(Widget, XtPointer client, XtPointer) {
-    pressed.push_back(*static_cast<const std::string*>(client));
-}
-
-// Appends note_press to every push button below `w`: it runs after the button's own
-// callbacks, so it notes what the key pressed whatever those did.
-void watch_buttons(Widget w, std::vector<std::unique_ptr<std::string>>& labels) {
-    if (XmIsPushButton(w) || XmIsPushButtonGadget(w)) {
-        labels.push_back(std::make_unique<std::string>(label_text(w)));
-        XtAddCallback(w, XmNactivateCallback, note_press, labels.back().get());
-        return;
-    }
-    if (XtIsComposite(w))
-        for (Widget child : live_children(w))
-            watch_buttons(child, labels);
-}
-
-void close_every_window() {
-    for (Widget shell : popups())
-        XtDestroyWidget(shell);
-    pump();
-}
-
 // A dialog of the table: how it opens, the shell it opens, and where in it a part is.
 struct dialog_kind {
     const char* name;
@@ -235,13 +209,9 @@ TEST(DialogKeys, ReturnAndEscapePressTheButtonOfTheTable) {
         const dialog_kind& kind = kind_named(c.dialog);
         Widget shell = open_dialog(kind);
         ASSERT_NE(shell, nullptr);
-        std::vector<std::unique_ptr<std::string>> labels;
-        watch_buttons(shell, labels);
         Widget where = kind.part(shell, c.part);
         ASSERT_NE(where, nullptr);
-        pressed.clear();
-        press_key(where, c.key);
-        EXPECT_EQ(pressed, std::vector<std::string>{c.presses});
+        EXPECT_EQ(buttons_pressed(shell, where, c.key), std::vector<std::string>{c.presses});
         close_every_window();
         close_warnings();
     }

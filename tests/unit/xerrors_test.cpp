@@ -1,0 +1,49 @@
+// Which X errors the program survives, and that every other one still reaches the handler
+// that was there before. No display is needed: the handler is called as Xlib would.
+// gtest first: Xlib defines macros (None, Bool, ...) that break its headers.
+#include <gtest/gtest.h>
+
+#include "support/xerrors.h"
+
+#include <X11/Xproto.h>
+
+namespace {
+
+int earlier_calls = 0;
+int earlier(Display*, XErrorEvent*) {
+    ++earlier_calls;
+    return 0;
+}
+
+TEST(XErrors, OnlyVanishedWindowsAreSurvivedAndTheRestGoesToTheEarlierHandler) {
+    XErrorHandler before = XSetErrorHandler(earlier);
+    install_x_error_handler();
+    struct error_case {
+        unsigned char code;
+        bool survived;
+    };
+    const error_case cases[] = {
+        {BadWindow, true}, {BadDrawable, true}, {BadMatch, false},  {BadValue, false},
+        {BadAlloc, false}, {BadPixmap, false},  {BadAccess, false}, {BadCursor, false},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        XErrorEvent e{};
+        e.type = 0;
+        e.error_code = c.code;
+        e.request_code = X_ConfigureWindow;
+        e.resourceid = 0x1200007;
+        EXPECT_EQ(vanished_window_error(e), c.survived);
+        earlier_calls = 0;
+        testing::internal::CaptureStderr();
+        // The text lookups need a display only for their database: none here, so only the
+        // choice is tested.
+        if (!c.survived) tolerant_x_error(nullptr, &e);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(earlier_calls, c.survived ? 0 : 1);
+        EXPECT_EQ(said, "");
+    }
+    XSetErrorHandler(before);
+}
+
+} // namespace
