@@ -99,7 +99,7 @@ Widget cm_label(const char* name, Widget form, const char* text, ResourceList& r
 Widget cm_button(const char* name, Widget form, const char* text, ResourceList& r) {
     XmStr label = XmStr::simple(text);
     r.add(XmNlabelString, label.get()).add(XmNwidth, 100).attach_form(XmNbottomAttachment);
-    return keep_size_with_ring(r.create_managed(name, xmPushButtonWidgetClass, form));
+    return with_default_ring(r.create_managed(name, xmPushButtonWidgetClass, form));
 }
 
 // What a window manager's frame takes beside a window, kept free so a message fits the

@@ -192,7 +192,7 @@ void display_info(const char* path) {
         .attach_widget(XmNtopAttachment, XmNtopWidget, uperms)
         .attach_form(XmNbottomAttachment)
         .add(XmNwidth, 137);
-    Widget ok = keep_size_with_ring(ok_r.create_managed("size_w", xmPushButtonWidgetClass, form));
+    Widget ok = with_default_ring(ok_r.create_managed("size_w", xmPushButtonWidgetClass, form));
     XtAddCallback(ok, XmNactivateCallback, InfoDone, shell);
 
     ResourceList help_r;
@@ -202,8 +202,7 @@ void display_info(const char* path) {
         .attach_form(XmNrightAttachment)
         .attach_widget(XmNtopAttachment, XmNtopWidget, aperms)
         .attach_form(XmNbottomAttachment);
-    Widget help =
-        keep_size_with_ring(help_r.create_managed("size_w", xmPushButtonWidgetClass, form));
+    Widget help = with_default_ring(help_r.create_managed("size_w", xmPushButtonWidgetClass, form));
     XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(105));
     // OK both confirms and dismisses: Return and Escape press it.
     dialog_keys(form, ok, ok);

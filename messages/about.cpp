@@ -75,7 +75,7 @@ void HelpAbout() {
         .attach_form(XmNrightAttachment)
         .attach_form(XmNbottomAttachment);
     Widget close =
-        keep_size_with_ring(close_r.create_managed("about_close", xmPushButtonWidgetClass, form));
+        with_default_ring(close_r.create_managed("about_close", xmPushButtonWidgetClass, form));
     XtAddCallback(close, XmNactivateCallback, GHelpOK_CB, shell);
     dialog_keys(form, close, close);
 

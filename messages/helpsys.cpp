@@ -64,8 +64,8 @@ void open_help_window(const help_window_layout& layout, const char* text) {
         .attach_form(XmNrightAttachment)
         .attach_form(XmNbottomAttachment);
     if (layout.button_width) close_r.add(XmNwidth, layout.button_width);
-    Widget close =
-        keep_size_with_ring(close_r.create_managed(layout.button, xmPushButtonWidgetClass, form));
+    // The form's fixed height leaves the button no room for a default's ring.
+    Widget close = close_r.create_managed(layout.button, xmPushButtonWidgetClass, form);
     XtAddCallback(close, XmNactivateCallback, GHelpOK_CB, shell);
     dialog_keys(form, close, close);
 

@@ -91,20 +91,20 @@ void nfs_server_config() {
         .attach_widget(XmNtopAttachment, XmNtopWidget, rc)
         .attach_form(XmNleftAttachment)
         .attach_form(XmNbottomAttachment);
-    Widget ok = keep_size_with_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, form));
+    Widget ok = with_default_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, form));
     ResourceList cancel_r;
     cancel_r.add(XmNwidth, 80)
         .attach_widget(XmNtopAttachment, XmNtopWidget, rc)
         .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
         .attach_form(XmNbottomAttachment);
     Widget cancel =
-        keep_size_with_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, form));
+        with_default_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, form));
     ResourceList help_r;
     help_r.attach_widget(XmNtopAttachment, XmNtopWidget, rc)
         .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
         .attach_form(XmNrightAttachment)
         .attach_form(XmNbottomAttachment);
-    keep_size_with_ring(help_r.create_managed("Help", xmPushButtonWidgetClass, form)); // no action
+    with_default_ring(help_r.create_managed("Help", xmPushButtonWidgetClass, form)); // no action
 
     // The keys start at the choice; the form would give them to OK.
     focus_first(form, rc);

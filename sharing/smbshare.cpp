@@ -385,7 +385,7 @@ void SMB_server_config() {
     defaults_r.attach_widget(XmNtopAttachment, XmNtopWidget, d->notebook)
         .attach_form(XmNleftAttachment)
         .attach_form(XmNrightAttachment);
-    Widget defaults = keep_size_with_ring(
+    Widget defaults = with_default_ring(
         defaults_r.create_managed("Load defaults", xmPushButtonWidgetClass, d->form));
     XtAddCallback(defaults, XmNactivateCallback, SMB_defaults_CB, d);
 
@@ -394,21 +394,20 @@ void SMB_server_config() {
         .attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
         .attach_form(XmNleftAttachment)
         .attach_form(XmNbottomAttachment);
-    Widget ok = keep_size_with_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, d->form));
+    Widget ok = with_default_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, d->form));
     ResourceList cancel_r;
     cancel_r.add(XmNwidth, 160)
         .attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
         .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
         .attach_form(XmNbottomAttachment);
     Widget cancel =
-        keep_size_with_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, d->form));
+        with_default_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, d->form));
     ResourceList help_r;
     help_r.attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
         .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
         .attach_form(XmNrightAttachment)
         .attach_form(XmNbottomAttachment);
-    keep_size_with_ring(
-        help_r.create_managed("Help", xmPushButtonWidgetClass, d->form)); // no action
+    with_default_ring(help_r.create_managed("Help", xmPushButtonWidgetClass, d->form)); // no action
     XtAddCallback(ok, XmNactivateCallback, write_CB, d);
     XtAddCallback(cancel, XmNactivateCallback, SMB_Cancel, d->shell);
     // Return in any field or on a toggle presses OK, through the pages and the notebook.

@@ -7,11 +7,14 @@
 
 #include <X11/IntrinsicP.h>
 #include <X11/Shell.h>
+
 #include <Xm/BulletinB.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
+#include <Xm/PushBG.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
+#include <vector>
 
 namespace {
 
@@ -79,7 +82,7 @@ Widget button_at(const char* name, Widget parent, Position x, Position y, Dimens
     place(r, x, y).add(XmNwidth, width).add(XmNrecomputeSize, False);
     if (height) r.add(XmNheight, height);
     if (label) r.add(XmNlabelString, text.get());
-    return keep_size_with_ring(r.create_managed(name, xmPushButtonWidgetClass, parent));
+    return r.create_managed(name, xmPushButtonWidgetClass, parent);
 }
 
 void focus_first(Widget board, Widget field) {
@@ -87,22 +90,60 @@ void focus_first(Widget board, Widget field) {
     r.add(XmNinitialFocus, field).set_on(board);
 }
 
-Widget keep_size_with_ring(Widget button) {
-    Dimension width = 0, height = 0;
-    XtVaGetValues(button, XmNwidth, &width, XmNheight, &height, nullptr);
-    // The ring makes the button grow; the size it had is given back, the ring drawn inside.
+Widget with_default_ring(Widget button) {
+    Dimension width = 0;
+    XtVaGetValues(button, XmNwidth, &width, nullptr);
     ResourceList ring;
     ring.add(XmNdefaultButtonShadowThickness, 1).set_on(button);
+    // The ring makes the button grow: its width is given back, the ring drawn inside it,
+    // and it keeps the height it grew to, so its label keeps its room.
     ResourceList size;
-    size.add(XmNwidth, width).add(XmNheight, height).set_on(button);
+    size.add(XmNwidth, width).set_on(button);
     return button;
 }
 
+namespace {
+
+struct button_size {
+    Widget button;
+    Dimension width, height;
+};
+
+void collect_buttons(Widget w, std::vector<button_size>& out) {
+    if (XmIsPushButton(w) || XmIsPushButtonGadget(w)) {
+        Dimension width = 0, height = 0;
+        XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+        out.push_back({w, width, height});
+        return;
+    }
+    if (!XtIsComposite(w)) return;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; ++i)
+        collect_buttons(children[i], out);
+}
+
+} // namespace
+
 void dialog_keys(Widget board, Widget confirm, Widget cancel) {
+    std::vector<button_size> before;
+    collect_buttons(board, before);
     ResourceList r;
     if (confirm) r.add(XmNdefaultButton, confirm);
     if (cancel) r.add(XmNcancelButton, cancel);
     r.set_on(board);
+    // The board gives its default button the ring of a default, which grows it; a button
+    // whose size the dialog fixed takes its size back, without the ring.
+    for (const button_size& b : before) {
+        Dimension width = 0, height = 0;
+        XtVaGetValues(b.button, XmNwidth, &width, XmNheight, &height, nullptr);
+        if (width == b.width && height == b.height) continue;
+        ResourceList no_ring;
+        no_ring.add(XmNdefaultButtonShadowThickness, 0).set_on(b.button);
+        ResourceList size;
+        size.add(XmNwidth, b.width).add(XmNheight, b.height).set_on(b.button);
+    }
 }
 
 bool dialog_closing(Widget shell) {

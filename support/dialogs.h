@@ -66,14 +66,16 @@ void focus_first(Widget board, Widget field);
 // The keys of a dialog, through the board's (or form's) own resources: Return anywhere in
 // it presses `confirm` (its default button), except on a push button that has the focus,
 // which Return presses itself; Escape anywhere presses `cancel`. A dialog whose one button
-// both confirms and dismisses gives it twice. Either may be null.
+// both confirms and dismisses gives it twice. Either may be null. A push button that the
+// board would grow to draw the ring of a default keeps its size instead, without the ring;
+// one made with_default_ring keeps its ring.
 void dialog_keys(Widget board, Widget confirm, Widget cancel);
 
-// Gives a push button, just made, the ring a default button is drawn with, inside the size it
-// has: it then keeps that size when its board makes it (or, by the focus, another button)
-// the one Return presses, instead of growing by the ring. button_at does it for every button;
-// a dialog with keys (dialog_keys) does it for each of its push buttons. Returns `button`.
-Widget keep_size_with_ring(Widget button);
+// Gives a push button, just made, room for the ring that shows which button Return presses:
+// it keeps its width and grows in height by the ring, once, so its label keeps its room and
+// nothing moves when the default changes. For buttons whose height the dialog leaves free;
+// made so before dialog_keys. Returns `button`.
+Widget with_default_ring(Widget button);
 
 // Whether `shell` is already being destroyed: a second press of the same key (the field's
 // activate callback, then the default button) must find its dialog going and do nothing.

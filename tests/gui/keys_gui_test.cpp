@@ -217,6 +217,36 @@ TEST(DialogKeys, ReturnAndEscapePressTheButtonOfTheTable) {
     }
 }
 
+// The board shows its default button with a ring that would grow it: a button whose size
+// the dialog fixes keeps it, wherever the focus goes (the button with the focus is the one
+// Return presses, and would grow in its turn).
+TEST(DialogKeys, FixedSizeButtonsKeepTheirSizeWhereverTheFocusGoes) {
+    struct fixed {
+        const char* dialog;
+        std::vector<const char*> buttons;
+        Dimension width, height;
+    };
+    const fixed cases[] = {
+        {"Goto", {"goto_bb.OK", "goto_bb.Cancel", "goto_bb.Help"}, 60, 30},
+        {"Create", {"dir_bb.Create", "dir_bb.Cancel", "dir_bb.Help"}, 80, 30},
+        {"Find", {"find_bb.Find", "find_bb.Cancel", "find_bb.Help"}, 80, 30},
+    };
+    for (const fixed& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Widget shell = open_dialog(kind_named(c.dialog));
+        ASSERT_NE(shell, nullptr);
+        for (const char* focus : c.buttons) {
+            press_key(named(shell, focus), XK_Shift_L);
+            for (const char* b : c.buttons) {
+                SCOPED_TRACE(std::string(b) + " with the focus on " + focus);
+                EXPECT_EQ(width_of(named(shell, b)), c.width);
+                EXPECT_EQ(height_of(named(shell, b)), c.height);
+            }
+        }
+        close_every_window();
+    }
+}
+
 // Return in a field runs the field's own activate callback and then presses the default
 // button, whose callback is the same: the command must still run once.
 TEST(DialogKeys, ReturnInAFieldRunsTheCommandOnce) {
