@@ -71,7 +71,7 @@ run_as() {
         gone_within "^quorvel: Can't do that\$" || fail "$who: the warning did not close"
     fi
 
-    echo "- $who: Delete the tree 'doomed' through the question, Return on it"
+    echo "- $who: Delete the tree 'doomed': a stray Return keeps it, Left and Return remove it"
     # The icons stand in one row: ".", "..", then "doomed", the first directory by name.
     xdotool mousemove --window "$win" 230 87 click 1
     sleep 0.3
@@ -79,6 +79,13 @@ run_as() {
     dialog=$(wait_for_window '^Delete this file\?$') || fail "$who: no delete question"
     xdotool windowfocus --sync "$dialog"
     xdotool key Return
+    gone_within '^Delete this file\?$' || fail "$who: Return did not answer the question"
+    [ -d "$home/doomed" ] || fail "$who: Return removed 'doomed'"
+    open_file_item "$win" 4
+    dialog=$(wait_for_window '^Delete this file\?$') || fail "$who: no second delete question"
+    xdotool windowfocus --sync "$dialog"
+    # The focus starts on Cancel, the default; OK stands left of it.
+    xdotool key Left Return
     for _ in $(seq 50); do [ -e "$home/doomed" ] || break; sleep 0.1; done
     [ -e "$home/doomed" ] && fail "$who: 'doomed' is still there"
     [ -d "$home/into dir" ] && [ -f "$home/a file" ] || fail "$who: Delete removed more than 'doomed'"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Keyboard only, under a real window manager (which gives each new window the focus, as a
 # user's desktop does): File/Copy through the menu bar's keys, the source typed, Tab, the
-# destination typed, Return; File/Find... with a pattern typed and Return, then Copy of the
-# one result from the results window's own menu. As root and as an unprivileged user.
+# destination typed, Return; Escape closing a dialog; File/Find... with a pattern typed over
+# the selected "*" and Return, then Copy of the one result from the results window's own
+# menu. As root and as an unprivileged user.
 . "$(dirname "$0")/lib.sh"
 bin=$(realpath "$1")
 command -v mwm >/dev/null || fail "mwm is not installed (scripts/deps.sh installs it)"
@@ -69,13 +70,22 @@ by_keyboard() {
     [ -f "$home/source file.txt" ] || fail "the source went away"
     xdotool search --name '^Copy$' >/dev/null 2>&1 && fail "the Copy dialog stayed open"
 
-    # File/Find... is the sixth item; the pattern field holds "*" with the cursor before it,
-    # so typing "needle" makes the pattern "needle*".
+    # Escape closes the dialog as its Cancel does, and gives the keys back to the main window.
+    wait_for_focus "quorvel: $home" || fail "the focus did not come back to the main window"
+    file_menu 2
+    wait_for_window '^Copy$' >/dev/null || fail "no second Copy dialog"
+    wait_for_focus "Copy" || fail "the second Copy dialog did not get the focus"
+    xdotool key Escape
+    for _ in $(seq 50); do xdotool search --name '^Copy$' >/dev/null 2>&1 || break; sleep 0.1; done
+    xdotool search --name '^Copy$' >/dev/null 2>&1 && fail "Escape left the Copy dialog open"
+
+    # File/Find... is the sixth item; the pattern field opens with its "*" selected, so what
+    # is typed replaces it.
     wait_for_focus "quorvel: $home" || fail "the focus did not come back to the main window"
     file_menu 6
     wait_for_window '^Find file' >/dev/null || fail "no Find dialog"
     wait_for_focus "Find file(s)" || fail "the Find dialog did not get the focus"
-    xdotool type --delay 10 'needle'
+    xdotool type --delay 10 'needle*'
     xdotool key Return
     wait_for_window 'Results of Find' >/dev/null || fail "Return in the pattern field showed no results"
     wait_for_focus "quorvel: Results of Find" || fail "the results window did not get the focus"

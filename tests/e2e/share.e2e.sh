@@ -32,7 +32,7 @@ open_share_item() {
 dont_restart() {
     local q before
     before=$(grep -c "OK, not restarting." "$E2E_TMP/stderr" || true)
-    q=$(wait_for_window '^smb_rs_now_popup$') || fail "no restart question"
+    q=$(wait_for_window '^Restart SMB server\?$') || fail "no restart question"
     xdotool windowfocus --sync "$q"; sleep 0.2
     xdotool key Right; sleep 0.2
     xdotool key space
