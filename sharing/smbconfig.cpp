@@ -1262,6 +1262,8 @@ void share_warning(Widget over, const std::string& text) {
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
     XtAddCallback(box, XmNokCallback, share_warning_okCB, nullptr);
+    // Escape presses the hidden Cancel, which by itself would only hide the box.
+    XtAddCallback(box, XmNcancelCallback, share_warning_okCB, nullptr);
     XtManageChild(box);
 }
 

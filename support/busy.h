@@ -11,7 +11,7 @@
 // that opens while the watch is up gets it at the next begin, not before.
 #pragma once
 
-// Puts the watch on top_level and every pop-up shell of it that has a window, sends it to
+// Puts the watch on top_level and every dialog shell below it that has a window, sends it to
 // the X server at once and redraws what is waiting to be redrawn, so the screen is whole
 // while the program does not read its events. Does nothing before the toolkit has started.
 void busy_begin();

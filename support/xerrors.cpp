@@ -5,6 +5,7 @@
 #include <X11/IntrinsicP.h>
 #include <X11/Shell.h>
 #include <X11/Vendor.h>
+#include <Xm/XmP.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,8 @@ Boolean dispatch_destroy_notify(XEvent* event) {
         fputs("quorvel: the main window was destroyed by another client\n", stderr);
         exit(0);
     }
-    if (w && XtIsVendorShell(w) && XtParent(w) == top_level && !w->core.being_destroyed) {
+    // A dialog's shell, on top_level or over another dialog; not a drag's icon.
+    if (w && XtIsVendorShell(w) && !XmIsDragOverShell(w) && !w->core.being_destroyed) {
         fprintf(stderr, "quorvel: the window of %s was destroyed by another client; closing it\n",
                 XtName(w));
         XtDestroyWidget(w);

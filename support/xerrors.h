@@ -20,7 +20,7 @@ int tolerant_x_error(Display* display, XErrorEvent* error);
 // Installs tolerant_x_error, keeping the handler it replaces for the other errors.
 void install_x_error_handler();
 
-// From here on a pop-up shell of top_level whose window another client destroyed is
-// destroyed as a widget too, so its dialog ends (its grab, if it held one, with it); the main
-// window's going ends the program, as a close through the window manager does.
+// From here on a dialog's shell (on top_level, or over another dialog) whose window another
+// client destroyed is destroyed as a widget too, so its dialog ends (its grab, if it held one, with
+// it); the main window's going ends the program, as a close through the window manager does.
 void follow_destroyed_windows(Display* display);

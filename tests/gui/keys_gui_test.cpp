@@ -11,6 +11,7 @@
 #include "messages/about.h"
 #include "messages/errormsg.h"
 #include "messages/helpsys.h"
+#include "sharing/smbconfig.h"
 #include "support/childproc.h"
 #include "support/xmholders.h"
 #include "tests/support/test_support.h"
@@ -121,6 +122,9 @@ const std::vector<dialog_kind>& dialog_kinds() {
          [](Widget s, const std::string&) { return named(s, "about_form.about_close"); }},
         {"Warning", [] { NoCanDo(warn_cannot_run); }, "nocando_warning_popup",
          [](Widget s, const std::string& p) { return message_part(s, "nocando_warning", p); }},
+        {"Share warning", [] { share_warning(nullptr, "A refusal of the Share work."); },
+         "smb_warning_popup",
+         [](Widget s, const std::string& p) { return message_part(s, "smb_warning", p); }},
         {"Delete", [] { DeleteFile(victim_path().c_str()); }, "delete_dialog1_popup",
          [](Widget s, const std::string& p) { return message_part(s, "delete_dialog1", p); }},
         {"Run", [] { RunUnselectedFile(); }, "rundialog_sh_popup",
@@ -178,6 +182,8 @@ const key_case key_cases[] = {
     // Escape presses the warning's hidden Cancel, whose callback is OK's.
     {"Warning", "OK", XK_Escape, "Cancel"},
     {"Warning", "Help", XK_Escape, "Cancel"},
+    {"Share warning", "OK", XK_Return, "OK"},
+    {"Share warning", "OK", XK_Escape, "Cancel"},
     {"Delete", "focus", XK_Return, "Cancel"},
     {"Delete", "focus", XK_Escape, "Cancel"},
     {"Delete", "OK", XK_Return, "OK"},
@@ -391,12 +397,14 @@ TEST(LongPaths, InfoShowsItsPathFromTheStartAndWhole) {
 }
 
 TEST(Warning, EscapeClosesItForGood) {
-    NoCanDo(warn_cannot_run);
-    pump();
-    ASSERT_EQ(popups("nocando_warning_popup").size(), 1u);
-    Widget box = named(popups("nocando_warning_popup")[0], "nocando_warning");
-    press_key(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON), XK_Escape);
-    EXPECT_TRUE(popups("nocando_warning_popup").empty()) << "destroyed, not hidden";
+    for (const char* kind : {"Warning", "Share warning"}) {
+        SCOPED_TRACE(kind);
+        const dialog_kind& warning = kind_named(kind);
+        Widget shell = open_dialog(warning);
+        ASSERT_NE(shell, nullptr);
+        press_key(warning.part(shell, "OK"), XK_Escape);
+        EXPECT_TRUE(popups(warning.shell).empty()) << "destroyed, not hidden";
+    }
 }
 
 TEST(FindDialog, ThePatternOpensSelectedAndTypingReplacesIt) {
@@ -425,27 +433,34 @@ class BusyFind : public ::testing::Test {
 TEST_F(BusyFind, EveryWindowShowsTheWatchWhileFindRunsAndNotAfter) {
     HelpTopic(nullptr, int_client(107), nullptr);
     chdir_goto();
+    // A warning over a dialog is a pop-up of that dialog, not of top_level.
+    share_warning(popups("goto_shell").back(), "over the Goto dialog");
     FindFileDialog();
     pump();
-    std::vector<Widget> windows = {top_level, help_windows().back(), popups("goto_shell").back(),
+    Widget goto_shell = popups("goto_shell").back();
+    std::vector<Widget> over_goto;
+    for (Cardinal i = 0; i < goto_shell->core.num_popups; ++i)
+        over_goto.push_back(goto_shell->core.popup_list[i]);
+    ASSERT_EQ(over_goto.size(), 1u);
+    std::vector<Widget> windows = {top_level, help_windows().back(), goto_shell, over_goto[0],
                                    popups("find_qshell").back()};
     for (Widget w : windows)
         ASSERT_TRUE(XtIsRealized(w));
-    EXPECT_EQ(cursors_shown(windows), std::vector<std::string>(4, "other"));
+    EXPECT_EQ(cursors_shown(windows), std::vector<std::string>(5, "other"));
 
     std::string log = out_ / "during";
     {
         ScopedEnv path("PATH", bin_.path() + ":" + getenv("PATH"));
         ScopedEnv ids("QUORVEL_PROBE_WINDOWS", window_ids(windows));
         ScopedEnv out("QUORVEL_PROBE_OUT", log);
-        click(named(windows[3], "find_bb.Find"));
+        click(named(windows.back(), "find_bb.Find"));
     }
     std::string seen = read_file(log);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 4) << seen;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 5) << seen;
     EXPECT_EQ(seen.find("other"), std::string::npos) << "while find ran:\n" << seen;
     EXPECT_EQ(popups("f_shell").size(), 1u) << "the search ended as usual";
     windows.pop_back(); // the Find dialog is gone
-    EXPECT_EQ(cursors_shown(windows), std::vector<std::string>(3, "other")) << "after";
+    EXPECT_EQ(cursors_shown(windows), std::vector<std::string>(4, "other")) << "after";
     close_every_window();
 }
 
