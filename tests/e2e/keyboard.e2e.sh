@@ -6,15 +6,8 @@
 # menu. As root and as an unprivileged user.
 . "$(dirname "$0")/lib.sh"
 bin=$(realpath "$1")
-command -v mwm >/dev/null || fail "mwm is not installed (scripts/deps.sh installs it)"
 start_xvfb
-
-mwm >/dev/null 2>&1 & E2E_PIDS+=("$!")
-for _ in $(seq 100); do
-    xprop -root _MOTIF_WM_INFO 2>/dev/null | grep -q "= 0x" && break
-    sleep 0.1
-done
-xprop -root _MOTIF_WM_INFO 2>/dev/null | grep -q "= 0x" || fail "mwm did not start"
+start_mwm
 
 # wait_for_focus NAME: waits until the window holding the input focus is called NAME.
 wait_for_focus() {
@@ -24,16 +17,6 @@ wait_for_focus() {
     done
     echo "focus on '$(xdotool getwindowfocus getwindowname 2>/dev/null)', wanted '$1'" >&2
     return 1
-}
-
-# file_menu N: opens the focused window's File menu with F10 and activates its Nth item.
-file_menu() {
-    xdotool key F10 Down
-    local w h x y
-    read -r w h x y <<<"$(wait_for_popup)"
-    [ -n "${h:-}" ] || fail "the File menu did not open from the keyboard"
-    for _ in $(seq 2 "$1"); do xdotool key Down; done
-    xdotool key Return
 }
 
 # wait_for_file PATH: waits until PATH exists.

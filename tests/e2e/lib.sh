@@ -126,3 +126,26 @@ wait_for_popup() {
     done
     return 0
 }
+
+# start_mwm: starts mwm on the display (which gives each new window the focus, as a user's
+# desktop does) and waits until it manages the screen.
+start_mwm() {
+    command -v mwm >/dev/null || fail "mwm is not installed (scripts/deps.sh installs it)"
+    mwm >/dev/null 2>&1 &
+    E2E_PIDS+=("$!")
+    for _ in $(seq 100); do
+        xprop -root _MOTIF_WM_INFO 2>/dev/null | grep -q "= 0x" && return 0
+        sleep 0.1
+    done
+    fail "mwm did not start"
+}
+
+# file_menu N: opens the focused window's File menu with F10 and activates its Nth item.
+file_menu() {
+    xdotool key F10 Down
+    local w h x y
+    read -r w h x y <<<"$(wait_for_popup)"
+    [ -n "${h:-}" ] || fail "the File menu did not open from the keyboard"
+    for _ in $(seq 2 "$1"); do xdotool key Down; done
+    xdotool key Return
+}

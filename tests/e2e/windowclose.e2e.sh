@@ -5,25 +5,8 @@
 # the grab of all input, went that way. Under mwm, as root and as an unprivileged user.
 . "$(dirname "$0")/lib.sh"
 bin=$(realpath "$1")
-command -v mwm >/dev/null || fail "mwm is not installed (scripts/deps.sh installs it)"
 start_xvfb
-
-mwm >/dev/null 2>&1 & E2E_PIDS+=("$!")
-for _ in $(seq 100); do
-    xprop -root _MOTIF_WM_INFO 2>/dev/null | grep -q "= 0x" && break
-    sleep 0.1
-done
-xprop -root _MOTIF_WM_INFO 2>/dev/null | grep -q "= 0x" || fail "mwm did not start"
-
-# file_menu N: opens the File menu with F10 and activates its Nth item.
-file_menu() {
-    xdotool key F10 Down
-    local w h x y
-    read -r w h x y <<<"$(wait_for_popup)"
-    [ -n "${h:-}" ] || fail "the File menu did not open from the keyboard"
-    for _ in $(seq 2 "$1"); do xdotool key Down; done
-    xdotool key Return
-}
+start_mwm
 
 # wait_for_text FILE TEXT: waits until FILE holds TEXT.
 wait_for_text() {

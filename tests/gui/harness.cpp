@@ -373,6 +373,21 @@ std::vector<std::string> buttons_pressed(Widget shell, Widget where, KeySym sym)
     return pressed;
 }
 
+void expect_key_table(
+    const std::vector<key_case>& cases, const std::function<Widget(const std::string&)>& open,
+    const std::function<Widget(const std::string&, Widget, const std::string&)>& part) {
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + ", " + (c.key == XK_Return ? "Return" : "Escape") +
+                     " in " + c.part);
+        Widget shell = open(c.dialog);
+        ASSERT_NE(shell, nullptr);
+        Widget where = part(c.dialog, shell, c.part);
+        ASSERT_NE(where, nullptr);
+        EXPECT_EQ(buttons_pressed(shell, where, c.key), std::vector<std::string>{c.presses});
+        close_every_window();
+    }
+}
+
 void close_every_window() {
     for (Widget shell : popups())
         XtDestroyWidget(shell);

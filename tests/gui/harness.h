@@ -92,6 +92,21 @@ void press_key(Widget w, KeySym sym);
 // `shell` that it pressed, in order: what each button's own callbacks did is seen after.
 std::vector<std::string> buttons_pressed(Widget shell, Widget where, KeySym sym);
 
+// A row of a dialog's key table: the key pressed at a part of the dialog, and the label of
+// the one push button it presses.
+struct key_case {
+    const char* dialog;
+    const char* part;
+    KeySym key;
+    const char* presses;
+};
+// For each row, in a dialog of its own: `open` opens the row's dialog and returns its new
+// shell, `part` finds the row's part in it; the key is pressed there and exactly the row's
+// button must be pressed. Every window is closed after each row.
+void expect_key_table(
+    const std::vector<key_case>& cases, const std::function<Widget(const std::string&)>& open,
+    const std::function<Widget(const std::string&, Widget, const std::string&)>& part);
+
 // Destroys every pop-up shell of top_level: each test case's dialogs go before the next.
 void close_every_window();
 

@@ -137,16 +137,9 @@ const std::vector<dialog_kind>& dialog_kinds() {
     return kinds;
 }
 
-struct key_case {
-    const char* dialog;
-    const char* part;
-    KeySym key;
-    const char* presses; // the label of the one button the key presses
-};
-
 // Return presses the confirming button, or the push button that has the focus; Escape
 // presses the dismissing one, wherever the focus is.
-const key_case key_cases[] = {
+const std::vector<key_case> key_cases = {
     {"Goto", "field", XK_Return, "OK"},
     {"Goto", "field", XK_Escape, "Cancel"},
     {"Goto", "Cancel", XK_Return, "Cancel"},
@@ -209,18 +202,11 @@ Widget open_dialog(const dialog_kind& kind) {
 }
 
 TEST(DialogKeys, ReturnAndEscapePressTheButtonOfTheTable) {
-    for (const key_case& c : key_cases) {
-        SCOPED_TRACE(std::string(c.dialog) + ", " + (c.key == XK_Return ? "Return" : "Escape") +
-                     " in " + c.part);
-        const dialog_kind& kind = kind_named(c.dialog);
-        Widget shell = open_dialog(kind);
-        ASSERT_NE(shell, nullptr);
-        Widget where = kind.part(shell, c.part);
-        ASSERT_NE(where, nullptr);
-        EXPECT_EQ(buttons_pressed(shell, where, c.key), std::vector<std::string>{c.presses});
-        close_every_window();
-        close_warnings();
-    }
+    expect_key_table(
+        key_cases, [](const std::string& dialog) { return open_dialog(kind_named(dialog)); },
+        [](const std::string& dialog, Widget shell, const std::string& part) {
+            return kind_named(dialog).part(shell, part);
+        });
 }
 
 // The board shows its default button with a ring that would grow it: a button whose size
@@ -316,14 +302,17 @@ std::string deep_directory(const std::string& base, size_t length) {
     return path;
 }
 
-// The widest line of a label's text in the label's own fonts, and the room the label gives.
-Dimension text_width(Widget label) {
+// The width of a label's widest line and the height of all its lines, in its own fonts.
+struct extent {
+    Dimension width, height;
+};
+extent text_extent(Widget label) {
     XmString s = nullptr;
     XmRenderTable fonts = nullptr;
     XtVaGetValues(label, XmNlabelString, &s, XmNrenderTable, &fonts, nullptr);
-    Dimension width = XmStringWidth(fonts, s);
+    extent e{XmStringWidth(fonts, s), XmStringHeight(fonts, s)};
     XmStringFree(s);
-    return width;
+    return e;
 }
 
 std::string without_line_ends(std::string text) {
@@ -355,7 +344,7 @@ TEST(LongPaths, TheDeleteQuestionShowsAWholePathWithinTheScreen) {
         EXPECT_GT(std::count(text.begin(), text.end(), '\n'), directory ? 1 : 0) << text;
         EXPECT_LE(width_of(shell), screen) << text;
         Widget message = XmMessageBoxGetChild(box, XmDIALOG_MESSAGE_LABEL);
-        EXPECT_LE(text_width(message), width_of(message)) << "no line is cut";
+        EXPECT_LE(text_extent(message).width, width_of(message)) << "no line is cut";
         close_every_window();
     }
     // A short path keeps the one line the question has always had.
@@ -383,15 +372,11 @@ TEST(LongPaths, InfoShowsItsPathFromTheStartAndWhole) {
     unsigned char alignment = 0;
     XtVaGetValues(name, XmNalignment, &alignment, nullptr);
     EXPECT_EQ(alignment, XmALIGNMENT_BEGINNING);
-    EXPECT_LE(text_width(name), width_of(name)) << "no line is cut";
+    EXPECT_LE(text_extent(name).width, width_of(name)) << "no line is cut";
+    EXPECT_GE(height_of(name), text_extent(name).height) << "every line has its height";
     Position name_y = 0, owner_y = 0;
     XtVaGetValues(name, XmNy, &name_y, nullptr);
     XtVaGetValues(named(shell, "info_form.owner_w"), XmNy, &owner_y, nullptr);
-    XmString s = nullptr;
-    XmRenderTable fonts = nullptr;
-    XtVaGetValues(name, XmNlabelString, &s, XmNrenderTable, &fonts, nullptr);
-    EXPECT_GE(height_of(name), XmStringHeight(fonts, s)) << "every line has its height";
-    XmStringFree(s);
     EXPECT_GE(owner_y, name_y + height_of(name)) << "nothing lies over the last lines";
     close_every_window();
 }

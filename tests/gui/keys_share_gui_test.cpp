@@ -91,14 +91,7 @@ const std::vector<share_dialog>& share_dialogs() {
     return dialogs;
 }
 
-struct share_key_case {
-    const char* dialog;
-    const char* part;
-    KeySym key;
-    const char* presses;
-};
-
-const share_key_case share_key_cases[] = {
+const std::vector<key_case> share_key_cases = {
     {"SMB server", "field", XK_Return, "OK"},
     {"SMB server", "field", XK_Escape, "Cancel"},
     {"SMB server", "toggle", XK_Return, "OK"},
@@ -129,17 +122,11 @@ const share_dialog& dialog_named(const std::string& name) {
 } // namespace
 
 TEST_F(ShareKeys, ReturnAndEscapePressTheButtonOfTheTable) {
-    for (const share_key_case& c : share_key_cases) {
-        SCOPED_TRACE(std::string(c.dialog) + ", " + (c.key == XK_Return ? "Return" : "Escape") +
-                     " in " + c.part);
-        const share_dialog& dialog = dialog_named(c.dialog);
-        Widget shell = dialog.open();
-        ASSERT_NE(shell, nullptr);
-        Widget where = dialog.part(shell, c.part);
-        ASSERT_NE(where, nullptr);
-        EXPECT_EQ(buttons_pressed(shell, where, c.key), std::vector<std::string>{c.presses});
-        close_every_window();
-    }
+    expect_key_table(
+        share_key_cases, [](const std::string& dialog) { return dialog_named(dialog).open(); },
+        [](const std::string& dialog, Widget shell, const std::string& part) {
+            return dialog_named(dialog).part(shell, part);
+        });
 }
 
 TEST_F(ShareKeys, ReturnInAFieldAsksForOneShareOnly) {

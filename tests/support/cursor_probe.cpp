@@ -3,7 +3,9 @@
 // $QUORVEL_PROBE_OUT. The tests start it while the program waits (as the stand-in of a tool
 // or an init script the program runs) and again after, so what it reads is what a user
 // would see, not what the program believes it set. It raises each window in turn and puts
-// the pointer in it: the cursor shown there is the window's own or the one it inherits.
+// the pointer in it (again, until no other window stands over that place): the cursor
+// shown there is the window's own or the one it inherits. The windows must be children of
+// the root window (no window manager).
 // Its arguments are ignored; it prints nothing and exits 0 when it could look.
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
@@ -24,18 +26,35 @@ struct image {
     bool operator==(const image&) const = default;
 };
 
+// Whether the pointer is over `w` itself, with no other window above it there: other
+// clients (other tests on the same display) may raise windows of their own at any time.
+bool pointer_over(Display* dpy, Window w) {
+    Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &root_x, &root_y, &x, &y,
+                         &mask) &&
+           child == w;
+}
+
 image cursor_over(Display* dpy, Window w) {
-    XRaiseWindow(dpy, w);
-    XWarpPointer(dpy, None, w, 0, 0, 0, 0, 3, 3);
-    XSync(dpy, False);
     image out;
-    if (XFixesCursorImage* c = XFixesGetCursorImage(dpy)) {
-        out.width = c->width;
-        out.height = c->height;
-        out.xhot = c->xhot;
-        out.yhot = c->yhot;
-        out.pixels.assign(c->pixels, c->pixels + c->width * c->height);
-        XFree(c);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        XRaiseWindow(dpy, w);
+        XWarpPointer(dpy, None, w, 0, 0, 0, 0, 3, 3);
+        XSync(dpy, False);
+        if (!pointer_over(dpy, w)) continue;
+        XFixesCursorImage* c = XFixesGetCursorImage(dpy);
+        bool still = pointer_over(dpy, w);
+        if (c) {
+            out.width = c->width;
+            out.height = c->height;
+            out.xhot = c->xhot;
+            out.yhot = c->yhot;
+            out.pixels.assign(c->pixels, c->pixels + c->width * c->height);
+            XFree(c);
+        }
+        if (still) break;
     }
     return out;
 }
