@@ -161,6 +161,9 @@ TEST_F(ShareKeys, EveryWindowShowsTheWatchWhileTheRestartWaits) {
     std::vector<Widget> windows = {top_level, nfs, question};
     EXPECT_EQ(cursors_shown(windows), std::vector<std::string>(3, "other"));
 
+    // Restart takes the question off the screen before the wait (the box's own unmanaging of
+    // a dialog's button): the windows that stand during it are the other two.
+    windows.pop_back();
     TempDir out;
     std::string log = out / "during";
     {
@@ -171,7 +174,7 @@ TEST_F(ShareKeys, EveryWindowShowsTheWatchWhileTheRestartWaits) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "Restarting...\n");
     }
     std::string seen = read_file(log);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 6) << "stop and start:\n" << seen;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 4) << "stop and start:\n" << seen;
     EXPECT_EQ(seen.find("other"), std::string::npos) << "while the script ran:\n" << seen;
     EXPECT_TRUE(popups("smb_rs_now_popup").empty());
     EXPECT_EQ(cursors_shown({top_level, nfs}), std::vector<std::string>(2, "other")) << "after";
