@@ -2,10 +2,10 @@
 // (ids separated by blanks): for each, a line "ID watch" or "ID other" appended to the file
 // $QUORVEL_PROBE_OUT. The tests start it while the program waits (as the stand-in of a tool
 // or an init script the program runs) and again after, so what it reads is what a user
-// would see, not what the program believes it set. It moves each window in turn near the
-// bottom right corner of the screen, raises it and puts the pointer in it, again until no
-// other window stands over that place: the cursor shown there is the window's own or the
-// one it inherits. The windows must be children of the root window (no window manager).
+// would see, not what the program believes it set. It moves each window in turn to a spot
+// near the bottom right corner of the screen, raises it and puts the pointer in it, again
+// until no other window stands over that place: the cursor shown there is the window's own
+// or the one it inherits. The windows must be children of the root window (no window manager).
 // Its arguments are ignored; it prints nothing and exits 0 when it could look.
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,9 +40,11 @@ bool pointer_over(Display* dpy, Window w) {
 
 image cursor_over(Display* dpy, Window w) {
     image out;
-    // Away from the top left corner, where the windows of the other tests open.
-    XMoveWindow(dpy, w, WidthOfScreen(DefaultScreenOfDisplay(dpy)) - 200,
-                HeightOfScreen(DefaultScreenOfDisplay(dpy)) - 150);
+    // Away from the top left corner, where the windows of the other tests open, and at a
+    // spot of this probe's own: probes of tests running at once share the one pointer.
+    int spot = static_cast<int>(getpid() % 16);
+    XMoveWindow(dpy, w, WidthOfScreen(DefaultScreenOfDisplay(dpy)) - 560 + (spot % 4) * 120,
+                HeightOfScreen(DefaultScreenOfDisplay(dpy)) - 420 + (spot / 4) * 90);
     for (int attempt = 0; attempt < 100; ++attempt) {
         XRaiseWindow(dpy, w);
         // Out and in again: the server picks the cursor anew when the pointer enters.
