@@ -7,6 +7,7 @@
 #include "sharing/nfs.h"
 #include "sharing/smbconfig.h"
 #include "sharing/smbshare.h"
+#include "support/busy.h"
 #include "support/childproc.h"
 #include "support/xmholders.h"
 #include "tests/support/test_support.h"
@@ -17,6 +18,8 @@
 #include <Xm/TextF.h>
 
 #include <algorithm>
+#include <chrono>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -161,21 +164,31 @@ TEST_F(ShareKeys, EveryWindowShowsTheWatchWhileTheRestartWaits) {
     std::vector<Widget> windows = {top_level, nfs, question};
     EXPECT_EQ(cursors_shown(windows), std::vector<std::string>(3, "other"));
 
-    // Restart takes the question off the screen before the wait (the box's own unmanaging of
-    // a dialog's button): the windows that stand during it are the other two.
+    // Restart takes the question off the screen at once: the windows that stand while the
+    // scripts run are the other two, and they answer meanwhile.
     windows.pop_back();
     TempDir out;
     std::string log = out / "during";
+    auto probed = [&log] {
+        std::string seen = read_file(log);
+        return std::count(seen.begin(), seen.end(), '\n');
+    };
     {
         ScopedEnv ids("QUORVEL_PROBE_WINDOWS", window_ids(windows));
         ScopedEnv to("QUORVEL_PROBE_OUT", log);
         testing::internal::CaptureStderr();
         click(XmMessageBoxGetChild(named(question, "smb_rs_now"), XmDIALOG_OK_BUTTON));
+        // The stop, five seconds, the start: the loop runs them; a hang ends at the bound.
+        auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((probed() < 4 || busy_now()) && std::chrono::steady_clock::now() < bound) {
+            pump();
+            usleep(20000);
+        }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "Restarting...\n");
     }
     std::string seen = read_file(log);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 4) << "stop and start:\n" << seen;
-    EXPECT_EQ(seen.find("other"), std::string::npos) << "while the script ran:\n" << seen;
+    EXPECT_EQ(probed(), 4) << "stop and start:\n" << seen;
+    EXPECT_EQ(seen.find("other"), std::string::npos) << "while the scripts ran:\n" << seen;
     EXPECT_TRUE(popups("smb_rs_now_popup").empty());
     EXPECT_EQ(cursors_shown({top_level, nfs}), std::vector<std::string>(2, "other")) << "after";
 }
