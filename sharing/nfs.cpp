@@ -2,6 +2,7 @@
 
 #include "browser/main.h"
 #include "sharing/smbconfig.h"
+#include "support/busy.h"
 #include "support/childproc.h"
 #include "support/dialogs.h"
 #include "support/initscript.h"
@@ -130,10 +131,17 @@ void nfs_generalCB(Widget, XtPointer client, XtPointer) {
 
     // The server is in the state chosen only if the script ran; with nothing to run, another
     // dialog may have changed it since this one opened, and nfs_is_running already says so.
-    // The script runs without holding the window; a hung one is told and left to finish.
-    if (const char* argument = nfs_script_argument(found, chosen))
+    // The script runs without holding the window, under the watch; a hung one is told and
+    // left to finish.
+    if (const char* argument = nfs_script_argument(found, chosen)) {
+        busy_begin();
         run_init_script_watched(
             XtWidgetToApplicationContext(top_level), nfs_init_script, argument,
-            init_script_overdue_ms, [chosen](bool) { nfs_is_running = chosen; },
+            init_script_overdue_ms,
+            [chosen](bool) {
+                nfs_is_running = chosen;
+                busy_end();
+            },
             [](const std::string& message) { share_warning(nullptr, message); });
+    }
 }

@@ -4,6 +4,7 @@
 #include "tests/gui/harness.h" // first: see there
 
 #include "sharing/nfs.h"
+#include "support/busy.h"
 #include "tests/support/test_support.h"
 
 #include <Xm/Form.h>
@@ -212,8 +213,10 @@ TEST(NfsServerDialog, TheWindowAnswersWhileTheScriptRuns) {
     click(named(other, "NFS_form.Cancel"));
     EXPECT_TRUE(popups("NFS_server_config_popup").empty());
     EXPECT_EQ(calls(), "") << "still running";
+    EXPECT_TRUE(busy_now()) << "the watch shows while it runs";
     write_file(go, "");
     EXPECT_TRUE(pump_until([] { return nfs_is_running == 0; }));
+    EXPECT_FALSE(busy_now());
     EXPECT_EQ(calls(), "/etc/rc.d/init.d/nfs stop\n");
     EXPECT_TRUE(pump_until([] { return zombie_children() == 0; }));
 }
