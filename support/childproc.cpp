@@ -70,8 +70,16 @@ void stdin_from_null() {
 }
 
 // The child's side of every waited-for tool: stdin on /dev/null, standard output or error
-// onto the given pipe ends (-1: keep ours), nothing else of ours, then the tool itself.
-[[noreturn]] void exec_tool(const exec_args& args, int out_fd, int err_fd) {
+// onto the given pipe ends (-1: keep ours), the working directory `dir_fd` (-1: ours),
+// nothing else of ours, then the tool itself.
+[[noreturn]] void exec_tool(const exec_args& args, int out_fd, int err_fd, int dir_fd = -1) {
+    if (dir_fd >= 0 && fchdir(dir_fd) != 0) {
+        // Run anywhere else, a tool given a bare name would act on another item.
+        int error = errno;
+        if (err_fd >= 0) dup2(err_fd, 2);
+        say_cannot_run(args.pointers[0], error);
+        _exit(127);
+    }
     stdin_from_null();
     if (out_fd >= 0) dup2(out_fd, 1); // dup2 clears close-on-exec on the copy
     if (err_fd >= 0) dup2(err_fd, 2);
@@ -150,7 +158,7 @@ bool child_ended(int pid, int& status) {
     }
 }
 
-tool_result run_tool(const std::vector<std::string>& argv) {
+tool_result run_tool(const std::vector<std::string>& argv, int dir_fd) {
     tool_result result;
     if (argv.empty()) return result;
     exec_args args(argv);
@@ -166,7 +174,7 @@ tool_result run_tool(const std::vector<std::string>& argv) {
         say_cannot_start(argv[0].c_str());
         return result;
     }
-    if (pid == 0) exec_tool(args, -1, fds[1]);
+    if (pid == 0) exec_tool(args, -1, fds[1], dir_fd);
     close(fds[1]);
     // Only the first line is kept, and only so much of it as a warning can show.
     constexpr size_t keep_at_most = 4096;

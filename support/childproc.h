@@ -35,8 +35,10 @@ struct tool_result {
 };
 
 // As run_and_wait, with the tool's standard error passed on to ours whole while its first
-// line is kept, so a failure can be shown to the user in its own words.
-tool_result run_tool(const std::vector<std::string>& argv);
+// line is kept, so a failure can be shown to the user in its own words. With `dir_fd` (a
+// descriptor of a directory, O_PATH will do) the tool runs there; a child that cannot go
+// there says so and exits with 127 without running the tool.
+tool_result run_tool(const std::vector<std::string>& argv, int dir_fd = -1);
 
 // As run_and_wait, with the child's standard output read through a pipe and split at every
 // `separator`: each record is handed to `on_record` without its separator, whatever its

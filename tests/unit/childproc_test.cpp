@@ -196,3 +196,26 @@ TEST(ChildProcess, ABackgroundStartThatFailsSaysSoOnStandardError) {
     EXPECT_TRUE(both_said()) << read_file(err_file);
     EXPECT_EQ(zombie_children(), 0);
 }
+
+TEST(ChildProcess, AToolRunsInTheDirectoryItIsGivenOrNotAtAll) {
+    TempDir dir;
+    mkdir((dir / "there").c_str(), 0755);
+    write_file(dir / "file", "x");
+    int there = open((dir / "there").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int file = open((dir / "file").c_str(), O_PATH | O_CLOEXEC);
+    ASSERT_GE(there, 0);
+    ASSERT_GE(file, 0);
+    // Renamed after it was opened: the descriptor, not the path, says where.
+    ASSERT_EQ(rename((dir / "there").c_str(), (dir / "moved").c_str()), 0);
+    tool_result in_dir = run_tool({"sh", "-c", "pwd >&2; : > made-here"}, there);
+    EXPECT_TRUE(exited_with(in_dir.status, 0));
+    EXPECT_EQ(in_dir.first_error_line, dir / "moved");
+    EXPECT_TRUE(path_exists(dir / "moved/made-here"));
+    // A descriptor that is no directory: the tool must not run anywhere else.
+    tool_result refused = run_tool({"sh", "-c", ": > made-anywhere"}, file);
+    EXPECT_TRUE(exited_with(refused.status, 127));
+    EXPECT_EQ(refused.first_error_line, std::string("quorvel: cannot run sh: ") + strerror(ENOTDIR));
+    EXPECT_FALSE(path_exists("made-anywhere"));
+    close(there);
+    close(file);
+}
