@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -64,11 +65,11 @@ void run_typed(const std::string& text) {
     run_if_allowed(path, st, true);
 }
 
-// One delete question: its own copy of the path and what the path named when it was
-// asked, released with the question however it ends.
+// One delete question: its own copy of the path and the item it names, pinned when it was
+// asked; released with the question however it ends, which closes both descriptors.
 struct delete_question {
     std::string path;
-    item_identity identity;
+    pinned_item pin;
 };
 
 // One copy and move dialog. Its OK and Enter carry `act` (the operation), its Cancel
@@ -139,6 +140,9 @@ std::string visible_path(const std::string& path) {
             out += "\\n";
         } else if (c == '\t') {
             out += "\\t";
+        } else if (c == '\\') {
+            // Marked itself, so a shown "\t" is a tab and a shown "\\t" the two characters.
+            out += "\\\\";
         } else if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0)) {
             out += "\\x";
             out += hex[c >> 4];
@@ -205,15 +209,42 @@ std::string delete_question_text(const std::string& path, bool is_directory) {
     return "Really delete " + path + "?";
 }
 
-bool identify(const std::string& path, item_identity& identity) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return false;
-    identity = {st.st_dev, st.st_ino, static_cast<mode_t>(st.st_mode & S_IFMT)};
+std::string last_name(const std::string& path) {
+    size_t end = path.size();
+    while (end > 0 && path[end - 1] == '/')
+        --end;
+    size_t slash = path.rfind('/', end == 0 ? 0 : end - 1);
+    size_t start = (slash == std::string::npos || end == 0) ? 0 : slash + 1;
+    return path.substr(start, end - start);
+}
+
+bool pin_item(const std::string& path, pinned_item& pin) {
+    pin = {};
+    std::string name = last_name(path);
+    if (name.empty()) return false;
+    // The directory is taken as the path reaches it now, links on the way included: that is
+    // the directory the user looked into. What matters is that it is held from here on.
+    FdHolder parent(open(lexical_parent(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parent) return false;
+    FdHolder item(openat(parent.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!item) return false;
+    pin.parent = std::move(parent);
+    pin.item = std::move(item);
+    pin.name = name;
     return true;
 }
 
-bool operator==(const item_identity& a, const item_identity& b) {
-    return a.device == b.device && a.inode == b.inode && a.kind == b.kind;
+bool still_pinned(const pinned_item& pin) {
+    if (!pin.parent || !pin.item) return false;
+    struct stat held, now;
+    if (fstat(pin.item.get(), &held) != 0) return false;
+    if (fstatat(pin.parent.get(), pin.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    return held.st_dev == now.st_dev && held.st_ino == now.st_ino &&
+           (held.st_mode & S_IFMT) == (now.st_mode & S_IFMT);
+}
+
+std::vector<std::string> remove_pinned_argv(const pinned_item& pin) {
+    return {"rm", "-r", "-f", "--", pin.name};
 }
 
 std::string tool_failure_text(const std::string& command, const tool_result& result) {
@@ -222,11 +253,11 @@ std::string tool_failure_text(const std::string& command, const tool_result& res
     return text;
 }
 
-bool run_file_tool(const std::vector<std::string>& argv) {
+bool run_file_tool(const std::vector<std::string>& argv, int dir_fd) {
     tool_result result;
     {
         busy_cursor busy;
-        result = run_tool(argv);
+        result = run_tool(argv, dir_fd);
     }
     if (!tool_failed(result.status)) return true;
     NoCanDoDetail(warn_operation_failed, tool_failure_text(argv.empty() ? "" : argv[0], result));
@@ -244,9 +275,9 @@ void DeleteFile(const char* path) {
         return;
     }
     // What OK removes must be what the question names: the item itself (a link, not what it
-    // points to), as it stands now.
+    // points to), in the directory that holds it now, whatever is renamed in the meantime.
     auto* question = new delete_question{path, {}};
-    if (!identify(question->path, question->identity)) {
+    if (!pin_item(question->path, question->pin)) {
         delete question;
         NoCanDo(warn_does_not_exist);
         return;
@@ -272,13 +303,14 @@ void DeleteFile(const char* path) {
 
 void DeleteCB(Widget w, XtPointer client, XtPointer) {
     const auto& question = *static_cast<delete_question*>(client);
-    // The question may have stood for minutes: if the path now names another item (or
-    // nothing), removing it would remove something the user never saw.
-    item_identity now;
-    if (!identify(question.path, now) || !(now == question.identity)) {
+    // The question may have stood for minutes: if the name in the held directory now names
+    // another item (or nothing), removing it would remove something the user never saw. rm
+    // then reaches the item by its bare name from the held directory, never by the path
+    // again, whose directories may lead elsewhere by now.
+    if (!still_pinned(question.pin)) {
         NoCanDo(warn_does_not_exist);
     } else {
-        run_file_tool({"rm", "-r", "-f", "--", question.path});
+        run_file_tool(remove_pinned_argv(question.pin), question.pin.parent.get());
         refresh();
     }
     // The copy is freed by the box's destroy callback once the toolkit completes this.
@@ -404,6 +436,27 @@ std::vector<std::string> copy_move_argv(const std::string& source, const std::st
     return {"cp", "--", source, dest};
 }
 
+const char* special_kind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a fifo";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return nullptr;
+}
+
+special_item special_destination(const std::string& source, const std::string& dest) {
+    struct stat st;
+    if (stat(dest.c_str(), &st) != 0) return {};
+    std::string target = dest;
+    if (S_ISDIR(st.st_mode)) {
+        target = dest + "/" + last_name(source);
+        if (stat(target.c_str(), &st) != 0) return {};
+    }
+    const char* kind = special_kind(st.st_mode);
+    if (!kind) return {};
+    return {target, kind};
+}
+
 void CM_CB(Widget, XtPointer client, XtPointer) {
     const auto* action = static_cast<const cm_dialog::action*>(client);
     cm_dialog* dlg = action->dialog;
@@ -421,6 +474,15 @@ void CM_CB(Widget, XtPointer client, XtPointer) {
     if (int refusal = copy_move_refusal(source, dest, operation)) {
         NoCanDo(refusal);
         return;
+    }
+    // mv renames over such an item without opening it; cp would open it.
+    if (operation == 1) {
+        special_item special = special_destination(source, dest);
+        if (special.kind) {
+            NoCanDoDetail(warn_destination_unwritable,
+                          visible_path(special.path) + " is " + special.kind + ".");
+            return;
+        }
     }
     run_file_tool(copy_move_argv(source, dest, operation));
     refresh();

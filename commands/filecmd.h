@@ -1,6 +1,8 @@
 // File commands: Run, Delete, Copy and Move.
 #pragma once
 
+#include "support/fdholder.h"
+
 #include <X11/Intrinsic.h>
 
 #include <string>
@@ -33,19 +35,31 @@ std::string visible_path(const std::string& path);
 // Runs one of the file tools (cp, mv, rm) and waits; when it fails (status other than 0,
 // killed by a signal, or not started) the user gets warning 10 naming the command and
 // showing the tool's first line of error output. True when it succeeded.
-bool run_file_tool(const std::vector<std::string>& argv);
+// With `dir_fd` the tool runs in that directory (see run_tool).
+bool run_file_tool(const std::vector<std::string>& argv, int dir_fd = -1);
 // The detail of that warning: "cp ended with status 1:\n" and the tool's first line.
 std::string tool_failure_text(const std::string& command, const tool_result& result);
 
-// Which item a path names, as lstat sees it: the item itself, not what a link points to.
-struct item_identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    mode_t kind = 0; // the file-type bits of st_mode
+// An item held by descriptors, so that what a path named once stays what is acted on:
+// the directory that held it (opened as the path reached it then) and the item itself,
+// not followed if it is a link. Held open, the item's inode cannot be reused for another
+// file, and renaming or replacing the directories on the way changes neither descriptor.
+struct pinned_item {
+    FdHolder parent; // O_PATH | O_DIRECTORY
+    FdHolder item;   // O_PATH | O_NOFOLLOW, opened in `parent`
+    std::string name; // the item's name in `parent`
 };
-// False when the path names nothing (lstat fails).
-bool identify(const std::string& path, item_identity& identity);
-bool operator==(const item_identity& a, const item_identity& b);
+// The last name of `path` (trailing "/" ignored): "" for "/" or "".
+std::string last_name(const std::string& path);
+// Pins the item `path` names. False when there is no such item or the path has no last
+// name (it is "/"); `pin` is then left empty.
+bool pin_item(const std::string& path, pinned_item& pin);
+// Whether `pin.name` in the held directory still names the held item itself (the same
+// device, inode and kind), not something put there under that name since.
+bool still_pinned(const pinned_item& pin);
+// The removal of a pinned item: rm with its bare name after "--", run in the held
+// directory (see run_file_tool).
+std::vector<std::string> remove_pinned_argv(const pinned_item& pin);
 
 // The tool and arguments of a checked copy (operation 1) or move (0): "cp --" for a file
 // or a directory, "cp -R --" for anything else (a fifo, a device, a socket), which then
@@ -70,3 +84,17 @@ std::string lexical_parent(const std::string& path);
 // The checks of a copy (operation 1) or move (0) between two full paths, in their order:
 // 0 when the tool may run, else the warning code (8, 9 or 11).
 int copy_move_refusal(const std::string& source, const std::string& dest, int operation);
+
+// What a file tool writing into `dest` on behalf of `source` would open there: `dest` itself,
+// or, when `dest` is a directory, the item under the source's last name in it. When that
+// item is a fifo, a device or a socket (links followed, as cp follows them), its path and
+// what it is ("a fifo", "a character device", ...); an empty path otherwise. cp would wait
+// on a fifo for ever and write into a device.
+struct special_item {
+    std::string path;
+    const char* kind = nullptr;
+};
+special_item special_destination(const std::string& source, const std::string& dest);
+// The same for an item already at hand: "a fifo", "a socket" ..., or null for a regular
+// file, a directory, a link or nothing.
+const char* special_kind(mode_t mode);

@@ -23,6 +23,9 @@
 #include <map>
 #include <sched.h>
 #include <sys/mount.h>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -635,51 +638,227 @@ TEST(FileCommandHelp, EachDialogOpensItsTopicAndStaysOpen) {
 
 // ===================================================================== What OK acts on
 
-TEST(DeleteCommand, OkRemovesNothingWhenThePathNamesAnotherItemByThen) {
+namespace {
+
+// The delete question about d/parent/victim, open: the directory shown, the icon selected
+// and Delete chosen.
+Widget ask_to_delete_victim(const TempDir& d) {
+    show_dir(d / "parent");
+    select_icon("victim");
+    activate_menu_item("file_delete");
+    std::vector<Widget> q = delete_questions();
+    return q.size() == 1 ? q[0] : nullptr;
+}
+
+// Removes d/parent/victim and makes new files in its place until one gets the inode number
+// it had (as ext4 hands out a freed number again), or `bound` files were made; the last one
+// made is left as "victim". True when a number matched.
+bool replace_with_same_inode(const TempDir& d, ino_t inode, int bound) {
+    std::string victim = d / "parent/victim";
+    unlink(victim.c_str());
+    for (int i = 0; i < bound; ++i) {
+        write_file(victim, "newcomer");
+        struct stat st {};
+        if (lstat(victim.c_str(), &st) == 0 && st.st_ino == inode) return true;
+        if (i + 1 < bound)
+            // Kept under another name, so the next file cannot get that number again.
+            rename(victim.c_str(), (d / ("decoy-" + std::to_string(i))).c_str());
+    }
+    return false;
+}
+
+int open_descriptors() {
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return -1;
+    int n = 0;
+    while (const dirent* e = readdir(dir))
+        if (e->d_name[0] != '.') ++n;
+    closedir(dir);
+    return n - 1; // the one of the listing itself
+}
+
+} // namespace
+
+TEST(DeleteCommand, OkRemovesOnlyWhatWasAskedAboutWhateverHappensToThePathMeanwhile) {
     struct row {
         const char* what;
         // Changes the tree under `d` after the question about d/parent/victim opened.
-        std::function<void(const TempDir& d)> swap;
+        std::function<void(const TempDir& d)> change;
+        // Where the item asked about is afterwards: "" when it must be left alone (and
+        // warning 14 shows), else the path (below d) at which it must be gone.
+        const char* removed_at;
     };
     const row rows[] = {
         {"the item replaced by another",
          [](const TempDir& d) {
              ASSERT_EQ(rename((d / "parent/victim").c_str(), (d / "kept").c_str()), 0);
              write_file(d / "parent/victim", "newcomer");
-         }},
-        {"the directory on the way replaced by a link to another tree",
-         [](const TempDir& d) {
-             ASSERT_EQ(rename((d / "parent").c_str(), (d / "kept").c_str()), 0);
-             mkdir((d / "elsewhere").c_str(), 0755);
-             write_file(d / "elsewhere/victim", "another tree");
-             ASSERT_EQ(symlink("elsewhere", (d / "parent").c_str()), 0);
-         }},
+         },
+         ""},
         {"the item gone",
-         [](const TempDir& d) { ASSERT_EQ(unlink((d / "parent/victim").c_str()), 0); }},
+         [](const TempDir& d) { ASSERT_EQ(unlink((d / "parent/victim").c_str()), 0); }, ""},
         {"a file replaced by a directory",
          [](const TempDir& d) {
              ASSERT_EQ(unlink((d / "parent/victim").c_str()), 0);
              mkdir((d / "parent/victim").c_str(), 0755);
-         }},
+         },
+         ""},
+        // The item stays where it was asked about: in the directory that held it, now
+        // under another name. What the old path leads to is never touched.
+        {"the directory exchanged for a link to another tree",
+         [](const TempDir& d) {
+             mkdir((d / "elsewhere").c_str(), 0755);
+             write_file(d / "elsewhere/victim", "another tree");
+             ASSERT_EQ(symlink("elsewhere", (d / "swap").c_str()), 0);
+             ASSERT_EQ(renameat2(AT_FDCWD, (d / "parent").c_str(), AT_FDCWD,
+                                 (d / "swap").c_str(), RENAME_EXCHANGE),
+                       0)
+                 << strerror(errno);
+         },
+         "swap/victim"},
+        {"the directory renamed, and a directory of the same name made",
+         [](const TempDir& d) {
+             ASSERT_EQ(rename((d / "parent").c_str(), (d / "moved").c_str()), 0);
+             mkdir((d / "parent").c_str(), 0755);
+             write_file(d / "parent/victim", "another tree");
+         },
+         "moved/victim"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         TempDir d;
         mkdir((d / "parent").c_str(), 0755);
         write_file(d / "parent/victim", "asked about");
-        show_dir(d / "parent");
+        Widget q = ask_to_delete_victim(d);
+        ASSERT_NE(q, nullptr);
+        r.change(d);
+        std::map<std::string, std::string> expected = tree_snapshot(d.path());
+        if (*r.removed_at) {
+            ASSERT_EQ(expected.erase(r.removed_at), 1u);
+        }
+        press(q, XmDIALOG_OK_BUTTON);
+        EXPECT_TRUE(delete_questions().empty());
+        EXPECT_EQ(tree_snapshot(d.path()), expected);
+        if (*r.removed_at)
+            EXPECT_TRUE(warnings().empty());
+        else
+            EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(14)});
+        close_warnings();
+    }
+}
+
+TEST(DeleteCommand, RacesBetweenQuestionAndOkNeverRemoveAnythingElse) {
+    // Each try asks, changes the tree as another program could while the question stands,
+    // and answers OK.
+    constexpr int tries = 60;
+    int inode_matches = 0;
+    for (int i = 0; i < tries; ++i) {
+        SCOPED_TRACE("try " + std::to_string(i));
+        TempDir d;
+        mkdir((d / "parent").c_str(), 0755);
+        write_file(d / "parent/victim", "asked about");
+        struct stat asked {};
+        ASSERT_EQ(lstat((d / "parent/victim").c_str(), &asked), 0);
+        Widget q = ask_to_delete_victim(d);
+        ASSERT_NE(q, nullptr);
+        if (replace_with_same_inode(d, asked.st_ino, 200)) ++inode_matches;
+        const std::map<std::string, std::string> before = tree_snapshot(d.path());
+        press(q, XmDIALOG_OK_BUTTON);
+        EXPECT_EQ(tree_snapshot(d.path()), before) << "a new file is never the one asked about";
+        EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(14)});
+        close_warnings();
+    }
+    // Held open by the question, the item's inode cannot be handed to a new file.
+    EXPECT_EQ(inode_matches, 0);
+    for (int i = 0; i < tries; ++i) {
+        SCOPED_TRACE("exchange " + std::to_string(i));
+        TempDir d;
+        mkdir((d / "parent").c_str(), 0755);
+        write_file(d / "parent/victim", "asked about");
+        mkdir((d / "elsewhere").c_str(), 0755);
+        write_file(d / "elsewhere/victim", "another tree");
+        write_file(d / "elsewhere/other", "another tree");
+        ASSERT_EQ(symlink("elsewhere", (d / "swap").c_str()), 0);
+        Widget q = ask_to_delete_victim(d);
+        ASSERT_NE(q, nullptr);
+        ASSERT_EQ(renameat2(AT_FDCWD, (d / "parent").c_str(), AT_FDCWD, (d / "swap").c_str(),
+                            RENAME_EXCHANGE),
+                  0);
+        press(q, XmDIALOG_OK_BUTTON);
+        EXPECT_FALSE(path_exists(d / "swap/victim")) << "the item asked about is removed";
+        EXPECT_EQ(read_file(d / "elsewhere/victim"), "another tree");
+        EXPECT_EQ(read_file(d / "elsewhere/other"), "another tree");
+        EXPECT_TRUE(warnings().empty());
+    }
+}
+
+TEST(DeleteCommand, TheQuestionHoldsTwoDescriptorsUntilItGoesHoweverItEnds) {
+    TempDir d;
+    mkdir((d / "real").c_str(), 0755);
+    symlink("real", (d / "linked").c_str());
+    int before = open_descriptors();
+    enum { ok, cancel, window_manager };
+    for (int how : {ok, cancel, window_manager}) {
+        SCOPED_TRACE(how);
+        write_file(d / "real/victim", "x");
+        // Entered through a link, as a double-click on a link to a folder does: the item's
+        // directory is the one the link led to.
+        show_dir(d / "linked");
         select_icon("victim");
         activate_menu_item("file_delete");
         std::vector<Widget> q = delete_questions();
         ASSERT_EQ(q.size(), 1u);
-        r.swap(d);
-        const std::map<std::string, std::string> before = tree_snapshot(d.path());
-        press(q[0], XmDIALOG_OK_BUTTON);
+        EXPECT_EQ(open_descriptors(), before + 2);
+        if (how == ok)
+            press(q[0], XmDIALOG_OK_BUTTON);
+        else if (how == cancel)
+            press(q[0], XmDIALOG_CANCEL_BUTTON);
+        else
+            close_by_window_manager(XtParent(q[0]));
         EXPECT_TRUE(delete_questions().empty());
-        EXPECT_EQ(tree_snapshot(d.path()), before) << "nothing removed";
-        EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(14)});
-        close_warnings();
+        EXPECT_EQ(open_descriptors(), before);
+        EXPECT_EQ(path_exists(d / "real/victim"), how != ok);
+        EXPECT_TRUE(warnings().empty());
     }
+}
+
+TEST(CopyMoveDialog, ACopyOntoAFifoOrDeviceIsRefusedBeforeCpStarts) {
+    TempDir d;
+    write_file(d / "src", "s");
+    mkfifo((d / "fifo").c_str(), 0666);
+    mkdir((d / "into").c_str(), 0755);
+    mkfifo((d / "into/src").c_str(), 0666);
+    show_dir(d.path());
+    struct row {
+        std::string dest;
+        std::string named; // the item the warning names
+        const char* kind;
+    };
+    const row rows[] = {
+        {"fifo", d / "fifo", "a fifo"},
+        {"into", d / "into/src", "a fifo"},
+        {"/dev/null", "/dev/null", "a character device"},
+    };
+    // cp would wait on the fifo for ever, and the window with it.
+    alarm(30);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.dest);
+        write_file(d / "newcomer", "x");
+        auto start = std::chrono::steady_clock::now();
+        copy_move(1, "src", r.dest);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(warnings(), std::vector<std::string>{std::string(nocando_message(9)) + "\n" +
+                                                       r.named + " is " + r.kind + "."});
+        EXPECT_FALSE(has_icon("newcomer")) << "refused, so nothing reloads";
+        close_warnings();
+        unlink((d / "newcomer").c_str());
+    }
+    // A move renames over the fifo without opening it.
+    copy_move(0, "src", "fifo");
+    alarm(0);
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(read_file(d / "fifo"), "s");
+    EXPECT_FALSE(path_exists(d / "src"));
 }
 
 TEST(CopyMoveDialog, CopyOfAFifoReturnsAtOnceAndMakesAFifo) {

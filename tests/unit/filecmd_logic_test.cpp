@@ -9,6 +9,11 @@
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,6 +187,10 @@ TEST(VisiblePath, ControlBytesBecomeMarksAndTheRestStays) {
         {"/tmp/plain name", "/tmp/plain name"},
         {"new\nline", "new\\nline"},
         {"tab\there", "tab\\there"},
+        // A backslash is marked too, or the two characters "\t" would show as a tab does.
+        {"tab\\there", "tab\\\\there"},
+        {"\\x1b", "\\\\x1b"},
+        {"end\\", "end\\\\"},
         {"esc-\x1b[1m", "esc-\\x1b[1m"},
         {std::string("nul\0x", 5), "nul\\x00x"},
         {"del\x7f", "del\\x7f"},
@@ -214,20 +223,129 @@ TEST(CopyMoveArgv, AnythingButAFileOrDirectoryIsRecreatedNotRead) {
         EXPECT_EQ(copy_move_argv(r.source, dest, r.operation), r.argv) << r.source;
 }
 
-TEST(ItemIdentity, NamesTheItemItselfAndTellsAReplacement) {
+TEST(LastName, IsTheItemsNameInItsDirectory) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/a/b", "b"}, {"/a/b/", "b"}, {"/a/b//", "b"}, {"b", "b"},   {"/b", "b"},
+        {"/a/..", ".."}, {"/a/.", "."}, {"/", ""},     {"", ""},      {"-rf", "-rf"},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(last_name(path), name) << path;
+}
+
+TEST(PinnedItem, StaysTheItemAskedAboutWhateverIsRenamed) {
+    struct row {
+        const char* what;
+        // Changes the tree under `d` after d/parent/victim was pinned.
+        std::function<void(const TempDir& d)> change;
+        bool still; // the held directory's name still names the held item
+    };
+    const row rows[] = {
+        {"nothing changed", [](const TempDir&) {}, true},
+        {"the item replaced by another file",
+         [](const TempDir& d) {
+             ASSERT_EQ(rename((d / "parent/victim").c_str(), (d / "kept").c_str()), 0);
+             write_file(d / "parent/victim", "newcomer");
+         },
+         false},
+        {"the item gone", [](const TempDir& d) { unlink((d / "parent/victim").c_str()); }, false},
+        {"a file replaced by a directory",
+         [](const TempDir& d) {
+             unlink((d / "parent/victim").c_str());
+             mkdir((d / "parent/victim").c_str(), 0755);
+         },
+         false},
+        // The held directory is the one the item is in, wherever it has gone and whatever
+        // stands at its old path now.
+        {"the directory renamed and a link to another tree put in its place",
+         [](const TempDir& d) {
+             ASSERT_EQ(rename((d / "parent").c_str(), (d / "moved").c_str()), 0);
+             mkdir((d / "elsewhere").c_str(), 0755);
+             write_file(d / "elsewhere/victim", "another tree");
+             ASSERT_EQ(symlink("elsewhere", (d / "parent").c_str()), 0);
+         },
+         true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TempDir d;
+        mkdir((d / "parent").c_str(), 0755);
+        write_file(d / "parent/victim", "asked about");
+        pinned_item pin;
+        ASSERT_TRUE(pin_item(d / "parent/victim", pin));
+        EXPECT_EQ(pin.name, "victim");
+        r.change(d);
+        EXPECT_EQ(still_pinned(pin), r.still);
+        EXPECT_EQ(remove_pinned_argv(pin),
+                  (std::vector<std::string>{"rm", "-r", "-f", "--", "victim"}));
+    }
+}
+
+TEST(PinnedItem, ALinkIsPinnedItselfAndAPathWithoutAnItemIsNot) {
     TempDir d;
     write_file(d / "f", "x");
     symlink("f", (d / "link").c_str());
-    item_identity file, link, again;
-    ASSERT_TRUE(identify(d / "f", file));
-    ASSERT_TRUE(identify(d / "link", link));
-    EXPECT_FALSE(file == link) << "a link is an item of its own";
-    EXPECT_EQ(link.kind, static_cast<mode_t>(S_IFLNK));
-    ASSERT_TRUE(identify(d / "f", again));
-    EXPECT_TRUE(file == again);
-    ASSERT_EQ(rename((d / "f").c_str(), (d / "kept").c_str()), 0);
-    write_file(d / "f", "x");
-    ASSERT_TRUE(identify(d / "f", again));
-    EXPECT_FALSE(file == again);
-    EXPECT_FALSE(identify(d / "missing", again));
+    symlink("missing", (d / "dangling").c_str());
+    for (const char* name : {"link", "dangling"}) {
+        pinned_item pin;
+        ASSERT_TRUE(pin_item(d / name, pin)) << name;
+        struct stat st;
+        ASSERT_EQ(fstat(pin.item.get(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+        // The link replaced by the file it pointed to is another item.
+        ASSERT_EQ(unlink((d / name).c_str()), 0);
+        ASSERT_EQ(link((d / "f").c_str(), (d / name).c_str()), 0);
+        EXPECT_FALSE(still_pinned(pin)) << name;
+    }
+    for (const std::string& path : {d / "missing", std::string("/"), std::string(""),
+                                    d / "f/inside"}) {
+        pinned_item pin;
+        EXPECT_FALSE(pin_item(path, pin)) << path;
+        EXPECT_FALSE(pin.parent) << path;
+        EXPECT_FALSE(pin.item) << path;
+        EXPECT_FALSE(still_pinned(pin)) << path;
+    }
+}
+
+TEST(SpecialDestination, FifosDevicesAndSocketsThatCpWouldOpenAreFound) {
+    TempDir d;
+    write_file(d / "src", "s");
+    mkdir((d / "into").c_str(), 0755);
+    mkfifo((d / "fifo").c_str(), 0644);
+    mkfifo((d / "into/src").c_str(), 0644);
+    mkdir((d / "plain").c_str(), 0755);
+    write_file(d / "plain/src", "old");
+    mkdir((d / "linked").c_str(), 0755);
+    symlink("../fifo", (d / "linked/src").c_str());
+    mkdir((d / "sock").c_str(), 0755);
+    std::string socket_path = d / "sock/src";
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof addr.sun_path);
+    memcpy(addr.sun_path, socket_path.c_str(), socket_path.size() + 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(sock);
+
+    struct row {
+        std::string dest;
+        std::string path; // "" when nothing special is in the way
+        std::string kind;
+    };
+    const row rows[] = {
+        {d / "fifo", d / "fifo", "a fifo"},
+        {d / "into", d / "into/src", "a fifo"},
+        {d / "linked", d / "linked/src", "a fifo"}, // cp follows the link
+        {d / "sock", d / "sock/src", "a socket"},
+        {"/dev/null", "/dev/null", "a character device"},
+        {d / "plain", "", ""},
+        {d / "plain/src", "", ""},
+        {d / "new name", "", ""},
+        {d / "into/", d / "into//src", "a fifo"},
+    };
+    for (const row& r : rows) {
+        special_item found = special_destination(d / "src", r.dest);
+        EXPECT_EQ(found.path, r.path) << r.dest;
+        EXPECT_EQ(found.kind ? found.kind : "", r.kind) << r.dest;
+    }
 }
