@@ -2,6 +2,7 @@
 
 #include "browser/main.h"
 #include "browser/permission.h"
+#include "commands/filecmd.h"
 #include "icons/infobig_xpm.h"
 #include "icons/xpm_pixmap.h"
 #include "messages/errormsg.h"
@@ -124,7 +125,9 @@ void display_info(const char* path) {
         return;
     }
     const struct passwd* pw = getpwuid(st.st_uid);
-    std::string name_string = info_name_text(path, st);
+    // Shown marked: a line end in a name must not split the label, nor a byte the font
+    // lacks hide what the name is.
+    std::string name_string = info_name_text(visible_path(path), st);
     XmStr name_text = XmStr::lines(name_string);
     XmStr owner_text = XmStr::lines(info_owner_text(st, pw));
     XmStr flags_text = XmStr::simple(info_permissions_text(st.st_mode));

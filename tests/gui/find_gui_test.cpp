@@ -592,9 +592,9 @@ TEST(FindResults, AwkwardNamesAreOneItemEachAndEveryCommandActsOnExactlyThatFile
 
         use_menu(results, "file_info");
         ASSERT_EQ(popups("info_popup").size(), 1u);
-        // The window breaks a long path into lines: all of it is there, in order.
+        // The window breaks a long path into lines: all of it is there, in order, marked.
         EXPECT_EQ(without_line_ends(label_text(named(popups("info_popup")[0], "*name_w"))),
-                  without_line_ends(path + "\nSize: 2 bytes"));
+                  without_line_ends(visible_path(path) + "\nSize: 2 bytes"));
         close_command_windows();
 
         // Copy with the source field left as it was filled in: that very file.

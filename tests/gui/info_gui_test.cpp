@@ -292,3 +292,33 @@ TEST(InfoWindow, VanishedItemWarnsInsteadOfOpening) {
     std::vector<std::string> expected(2, nocando_message(14));
     EXPECT_EQ(warnings(), expected);
 }
+
+TEST(InfoWindow, APathIsShownInItsVisibleFormSoEachNameShowsApart) {
+    TempDir d;
+    // A tab and the two characters "\t", a line end and the two characters "\n": each pair
+    // must look different, and no line end may push "Size:" out of its line.
+    const std::pair<const char*, const char*> names[] = {
+        {"tab\there", "tab\\there"},
+        {"tab\\there", "tab\\\\there"},
+        {"new\nline", "new\\nline"},
+        {"new\\nline", "new\\\\nline"},
+    };
+    for (const auto& [name, shown] : names) {
+        SCOPED_TRACE(shown);
+        write_file(d / name, "12", 0644);
+        show_dir(d.path());
+        select_icon(name);
+        activate_menu_item("file_info");
+        Widget shell = only_info_window();
+        ASSERT_NE(shell, nullptr);
+        // The window may break a long path into lines; "Size:" keeps a line of its own.
+        std::string text = label_text(named(shell, "info_form.name_w"));
+        const std::string size_line = "\nSize: 2 bytes";
+        ASSERT_GE(text.size(), size_line.size());
+        EXPECT_EQ(text.substr(text.size() - size_line.size()), size_line);
+        std::string path_part = text.substr(0, text.size() - size_line.size());
+        std::erase(path_part, '\n');
+        EXPECT_EQ(path_part, d.path() + "/" + shown);
+        press_ok(shell);
+    }
+}
