@@ -191,8 +191,18 @@ std::string delivered_text(const XmSelectionCallbackStruct& cs) {
     return bytes.substr(0, bytes.find('\0'));
 }
 
+void reload_after_drop(XtPointer, XtIntervalId*) {
+    refresh();
+}
+
 void copy_dropped(const std::string& source) {
     if (source.empty()) return;
+    // A relative text means nothing here: taken from the directory the program was started
+    // in, a bare name dragged from anywhere would copy some other file of that name.
+    if (source[0] != '/') {
+        NoCanDo(warn_source_unreadable);
+        return;
+    }
     struct stat src_st {};
     struct stat dir_st {};
     if (stat(source.c_str(), &src_st) != 0 || !IsReadable(src_st)) {
@@ -203,9 +213,31 @@ void copy_dropped(const std::string& source) {
         NoCanDo(warn_destination_unwritable);
         return;
     }
-    // A failed copy is told; the reload shows what it did in any case.
-    run_file_tool({"cp", "-R", "--", source, current_wd});
-    refresh();
+    // A drop never replaces what is there (nor opens a fifo or a device standing under that
+    // name): the user named no destination, only a place.
+    std::string target = current_wd + "/" + last_name(source);
+    struct stat target_st;
+    if (lstat(target.c_str(), &target_st) == 0) {
+        NoCanDoDetail(warn_name_exists, visible_path(target));
+        return;
+    }
+    // -n: should the name appear after the check, it is still not overwritten. A failed copy
+    // is told.
+    run_file_tool({"cp", "-R", "-n", "--", source, current_wd});
+    // The toolkit still uses the drop's widgets once this returns; the icons are rebuilt
+    // after the transfer is over, from the event loop.
+    XtAppAddTimeOut(app, 0, reload_after_drop, nullptr);
+}
+
+// Whether a drag started in the icon area itself: its icons offer their bare names, which
+// name nothing to copy, and the drop would only copy the item onto itself.
+bool from_own_icon_area(Widget drag_context) {
+    Boolean external = True;
+    Widget source = nullptr;
+    XtVaGetValues(drag_context, XmNsourceIsExternal, &external, XmNsourceWidget, &source,
+                  nullptr);
+    if (external || !source) return false;
+    return source == fm_container || XtParent(source) == fm_container;
 }
 
 } // namespace
@@ -344,6 +376,10 @@ void FindFileTransfer(Widget w, XtPointer, XtPointer call) {
     Atom path_target = atom_named(w, dragged_path_target);
     auto* drop = static_cast<XmDropProcCallbackStruct*>(cs->destination_data);
     if (cs->selection == atom_named(w, "_MOTIF_DROP") && drop && drop->dragContext) {
+        if (from_own_icon_area(drop->dragContext)) {
+            XmTransferDone(cs->transfer_id, XmTRANSFER_DONE_FAIL);
+            return;
+        }
         Atom* offered = nullptr;
         Cardinal count = 0;
         XtVaGetValues(drop->dragContext, XmNexportTargets, &offered, XmNnumExportTargets, &count,

@@ -13,6 +13,10 @@
 #include <Xm/MessageB.h>
 #include <Xm/Xm.h>
 
+#include <X11/IntrinsicP.h>
+#include <X11/CoreP.h>
+
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
@@ -114,19 +118,89 @@ TEST(Drop, TextOfSeveralLinesIsOnePathNeverItsFirstLine) {
     EXPECT_TRUE(warnings().empty());
 }
 
-TEST(Drop, RelativeSourceIsResolvedAgainstTheWorkingDirectory) {
+TEST(Drop, RelativeTextIsRefusedNeverTakenFromTheWorkingDirectory) {
+    // What the icons of an icon area offer when dragged: their bare names.
     TempDir work;
     write_file(work / "relative.txt", "r");
-    write_file(work / "-v", "dash"); // as an option, cp would copy nothing
+    write_file(work / "-v", "dash");
+    mkdir((work / "sub").c_str(), 0755);
+    write_file(work / "sub/inner", "i");
     shown_dir current;
-    {
-        InDirectory in(work.path());
-        deliver("relative.txt");
-        deliver("-v");
+    const std::map<std::string, std::string> before = tree_snapshot(current.dir.path());
+    for (const char* text : {"relative.txt", "-v", "sub/inner", "..", ".", "./relative.txt"}) {
+        SCOPED_TRACE(text);
+        {
+            InDirectory in(work.path());
+            deliver(text);
+        }
+        EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(8)});
+        EXPECT_EQ(tree_snapshot(current.dir.path()), before) << "nothing copied";
+        EXPECT_FALSE(current.reloaded());
+        close_warnings();
     }
-    EXPECT_EQ(read_file(current.dir / "relative.txt"), "r");
-    EXPECT_EQ(read_file(current.dir / "-v"), "dash");
-    EXPECT_TRUE(warnings().empty());
+}
+
+TEST(Drop, AnItemOfTheSameNameIsNeverReplacedNorOpened) {
+    TempDir source;
+    write_file(source / "file", "new");
+    mkdir((source / "dir").c_str(), 0755);
+    write_file(source / "dir/inner", "new");
+    write_file(source / "fifo", "new");
+    write_file(source / "dangling", "new");
+    shown_dir current;
+    write_file(current.dir / "file", "old");
+    mkdir((current.dir / "dir").c_str(), 0755);
+    write_file(current.dir / "dir/inner", "old");
+    // cp would wait on it for ever, and the window with it.
+    mkfifo((current.dir / "fifo").c_str(), 0644);
+    symlink("nowhere", (current.dir / "dangling").c_str());
+    const std::map<std::string, std::string> before = tree_snapshot(current.dir.path());
+    alarm(30);
+    for (const char* name : {"file", "dir", "fifo", "dangling"}) {
+        SCOPED_TRACE(name);
+        deliver(source / name);
+        EXPECT_EQ(warnings(), std::vector<std::string>{std::string(nocando_message(16)) + "\n" +
+                                                       current.dir / name});
+        EXPECT_EQ(tree_snapshot(current.dir.path()), before) << "nothing replaced";
+        EXPECT_FALSE(current.reloaded());
+        close_warnings();
+    }
+    // A source path whose last name is "." or ".." names what the current directory holds.
+    deliver(source / "dir/..");
+    EXPECT_EQ(warnings(), std::vector<std::string>{std::string(nocando_message(16)) + "\n" +
+                                                   current.dir / ".."});
+    alarm(0);
+    EXPECT_EQ(tree_snapshot(current.dir.path()), before);
+}
+
+TEST(Drop, TheReloadWaitsUntilTheTransferProcedureHasReturned) {
+    TempDir source;
+    write_file(source / "f", "f");
+    shown_dir current;
+    Widget icon = icon_named(".");
+    ASSERT_NE(icon, nullptr);
+    XmStr s = XmStr::lines(source / "f");
+    char* ct = XmCvtXmStringToCT(s);
+    ASSERT_NE(ct, nullptr);
+    XmSelectionCallbackStruct cs{};
+    cs.reason = XmCR_OK;
+    cs.selection = atom("_MOTIF_DROP");
+    cs.target = atom("COMPOUND_TEXT");
+    cs.type = cs.target;
+    cs.length = strlen(ct);
+    cs.value = XtMalloc(static_cast<Cardinal>(cs.length + 1));
+    memcpy(cs.value, ct, cs.length + 1);
+    cs.format = 8;
+    XtFree(ct);
+    FinishTransfer(fm_container, nullptr, &cs);
+    // The toolkit goes on using the drop's widgets after this returns: none is gone yet.
+    EXPECT_FALSE(icon->core.being_destroyed);
+    EXPECT_EQ(icon_named("."), icon);
+    EXPECT_FALSE(current.reloaded());
+    EXPECT_EQ(read_file(current.dir / "f"), "f") << "copied at once";
+    pump();
+    EXPECT_TRUE(current.reloaded());
+    EXPECT_TRUE(has_icon("f"));
 }
 
 TEST(Drop, RefusedDropsWarnAndNeitherCopyNorReload) {
@@ -189,16 +263,14 @@ TEST(Drop, OtherTargetsAndMissingValuesAreIgnored) {
     EXPECT_TRUE(warnings().empty());
 }
 
-TEST(Drop, ItemOfTheCurrentDirectoryItselfIsRefusedByCpWarnsAndStillReloads) {
+TEST(Drop, ItemOfTheCurrentDirectoryItselfIsItsOwnNameAndIsRefusedBeforeCp) {
     shown_dir current;
     write_file(current.dir / "here", "h");
     deliver(current.dir / "here");
     EXPECT_EQ(read_file(current.dir / "here"), "h");
-    EXPECT_TRUE(current.reloaded());
-    std::vector<std::string> shown = warnings();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("Operation failed!\ncp ended with status 1:\ncp: ", 0), 0u)
-        << shown[0];
+    EXPECT_FALSE(current.reloaded());
+    EXPECT_EQ(warnings(), std::vector<std::string>{std::string(nocando_message(16)) + "\n" +
+                                                   current.dir / "here"});
 }
 
 namespace {
