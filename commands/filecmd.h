@@ -45,8 +45,8 @@ std::string tool_failure_text(const std::string& command, const tool_result& res
 // not followed if it is a link. Held open, the item's inode cannot be reused for another
 // file, and renaming or replacing the directories on the way changes neither descriptor.
 struct pinned_item {
-    FdHolder parent; // O_PATH | O_DIRECTORY
-    FdHolder item;   // O_PATH | O_NOFOLLOW, opened in `parent`
+    FdHolder parent;  // O_PATH | O_DIRECTORY
+    FdHolder item;    // O_PATH | O_NOFOLLOW, opened in `parent`
     std::string name; // the item's name in `parent`
 };
 // The last name of `path` (trailing "/" ignored): "" for "/" or "".

@@ -234,8 +234,7 @@ void copy_dropped(const std::string& source) {
 bool from_own_icon_area(Widget drag_context) {
     Boolean external = True;
     Widget source = nullptr;
-    XtVaGetValues(drag_context, XmNsourceIsExternal, &external, XmNsourceWidget, &source,
-                  nullptr);
+    XtVaGetValues(drag_context, XmNsourceIsExternal, &external, XmNsourceWidget, &source, nullptr);
     if (external || !source) return false;
     return source == fm_container || XtParent(source) == fm_container;
 }

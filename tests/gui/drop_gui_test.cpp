@@ -13,8 +13,8 @@
 #include <Xm/MessageB.h>
 #include <Xm/Xm.h>
 
-#include <X11/IntrinsicP.h>
 #include <X11/CoreP.h>
+#include <X11/IntrinsicP.h>
 
 #include <csignal>
 #include <cstring>

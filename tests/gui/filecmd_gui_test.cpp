@@ -17,15 +17,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <sched.h>
 #include <sys/mount.h>
-#include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -710,8 +710,8 @@ TEST(DeleteCommand, OkRemovesOnlyWhatWasAskedAboutWhateverHappensToThePathMeanwh
              mkdir((d / "elsewhere").c_str(), 0755);
              write_file(d / "elsewhere/victim", "another tree");
              ASSERT_EQ(symlink("elsewhere", (d / "swap").c_str()), 0);
-             ASSERT_EQ(renameat2(AT_FDCWD, (d / "parent").c_str(), AT_FDCWD,
-                                 (d / "swap").c_str(), RENAME_EXCHANGE),
+             ASSERT_EQ(renameat2(AT_FDCWD, (d / "parent").c_str(), AT_FDCWD, (d / "swap").c_str(),
+                                 RENAME_EXCHANGE),
                        0)
                  << strerror(errno);
          },

@@ -214,7 +214,8 @@ TEST(ChildProcess, AToolRunsInTheDirectoryItIsGivenOrNotAtAll) {
     // A descriptor that is no directory: the tool must not run anywhere else.
     tool_result refused = run_tool({"sh", "-c", ": > made-anywhere"}, file);
     EXPECT_TRUE(exited_with(refused.status, 127));
-    EXPECT_EQ(refused.first_error_line, std::string("quorvel: cannot run sh: ") + strerror(ENOTDIR));
+    EXPECT_EQ(refused.first_error_line,
+              std::string("quorvel: cannot run sh: ") + strerror(ENOTDIR));
     EXPECT_FALSE(path_exists("made-anywhere"));
     close(there);
     close(file);

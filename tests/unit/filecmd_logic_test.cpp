@@ -12,10 +12,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -225,8 +225,8 @@ TEST(CopyMoveArgv, AnythingButAFileOrDirectoryIsRecreatedNotRead) {
 
 TEST(LastName, IsTheItemsNameInItsDirectory) {
     const std::pair<std::string, std::string> cases[] = {
-        {"/a/b", "b"}, {"/a/b/", "b"}, {"/a/b//", "b"}, {"b", "b"},   {"/b", "b"},
-        {"/a/..", ".."}, {"/a/.", "."}, {"/", ""},     {"", ""},      {"-rf", "-rf"},
+        {"/a/b", "b"},   {"/a/b/", "b"}, {"/a/b//", "b"}, {"b", "b"}, {"/b", "b"},
+        {"/a/..", ".."}, {"/a/.", "."},  {"/", ""},       {"", ""},   {"-rf", "-rf"},
     };
     for (const auto& [path, name] : cases)
         EXPECT_EQ(last_name(path), name) << path;
@@ -296,8 +296,8 @@ TEST(PinnedItem, ALinkIsPinnedItselfAndAPathWithoutAnItemIsNot) {
         ASSERT_EQ(link((d / "f").c_str(), (d / name).c_str()), 0);
         EXPECT_FALSE(still_pinned(pin)) << name;
     }
-    for (const std::string& path : {d / "missing", std::string("/"), std::string(""),
-                                    d / "f/inside"}) {
+    for (const std::string& path :
+         {d / "missing", std::string("/"), std::string(""), d / "f/inside"}) {
         pinned_item pin;
         EXPECT_FALSE(pin_item(path, pin)) << path;
         EXPECT_FALSE(pin.parent) << path;
