@@ -13,7 +13,6 @@
 #include <Xm/MessageB.h>
 #include <Xm/Xm.h>
 
-#include <X11/CoreP.h>
 #include <X11/IntrinsicP.h>
 
 #include <csignal>
