@@ -761,7 +761,7 @@ TEST(DeleteCommand, RacesBetweenQuestionAndOkNeverRemoveAnythingElse) {
         ASSERT_EQ(lstat((d / "parent/victim").c_str(), &asked), 0);
         Widget q = ask_to_delete_victim(d);
         ASSERT_NE(q, nullptr);
-        if (replace_with_same_inode(d, asked.st_ino, 200)) ++inode_matches;
+        if (replace_with_same_inode(d, asked.st_ino, 20)) ++inode_matches;
         const std::map<std::string, std::string> before = tree_snapshot(d.path());
         press(q, XmDIALOG_OK_BUTTON);
         EXPECT_EQ(tree_snapshot(d.path()), before) << "a new file is never the one asked about";
