@@ -90,7 +90,7 @@ answers() {
 # self_drops HOME COMMAND...: starts the program in HOME from a directory that holds items
 # of the same names as HOME's, drags each icon onto the icon area, and compares.
 self_drops() {
-    local home=$1 pid win w h x y status
+    local home=$1 pid win w h x y
     shift
     # valgrind goes in front of the program itself, behind setpriv.
     local cmd=("$@")
@@ -132,8 +132,8 @@ self_drops() {
     read -r w h x y <<<"$(wait_for_popup 30)"
     [ -n "${h:-}" ] || fail "File menu did not open"
     xdotool mousemove $((x + w / 2)) $((y + h - 12)) click 1
-    status=$(wait_for_exit "$pid" "$timeout_start")
-    [ "$status" = 0 ] || fail "the program ended with $status (99: valgrind found an error)"
+    wait_for_exit "$pid" "$timeout_start"
+    [ "$EXIT_STATUS" = 0 ] || fail "the program ended with $EXIT_STATUS (99: valgrind found an error)"
 }
 
 as_root_and_nobody "icons dragged onto their own icon area" self_drops
