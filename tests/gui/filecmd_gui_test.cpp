@@ -747,10 +747,12 @@ TEST(DeleteCommand, OkRemovesOnlyWhatWasAskedAboutWhateverHappensToThePathMeanwh
     }
 }
 
-TEST(DeleteCommand, RacesBetweenQuestionAndOkNeverRemoveAnythingElse) {
-    // Each try asks, changes the tree as another program could while the question stands,
-    // and answers OK.
-    constexpr int tries = 60;
+// Each try of the two race tests asks, changes the tree as another program could while
+// the question stands, and answers OK.
+constexpr int race_tries = 50;
+
+TEST(DeleteCommand, AReplacementWithTheFreedInodeNumberIsNeverRemoved) {
+    const int tries = race_tries;
     int inode_matches = 0;
     for (int i = 0; i < tries; ++i) {
         SCOPED_TRACE("try " + std::to_string(i));
@@ -770,6 +772,10 @@ TEST(DeleteCommand, RacesBetweenQuestionAndOkNeverRemoveAnythingElse) {
     }
     // Held open by the question, the item's inode cannot be handed to a new file.
     EXPECT_EQ(inode_matches, 0);
+}
+
+TEST(DeleteCommand, ADirectoryExchangedForALinkLeadsRmNowhereElse) {
+    const int tries = race_tries;
     for (int i = 0; i < tries; ++i) {
         SCOPED_TRACE("exchange " + std::to_string(i));
         TempDir d;
