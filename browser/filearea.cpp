@@ -12,6 +12,8 @@
 #include <X11/IntrinsicP.h> // XtMoveWidget
 #include <Xm/Container.h>
 #include <Xm/IconG.h>
+#include <Xm/ScrollBar.h>
+#include <Xm/ScrolledW.h>
 
 #include <algorithm>
 #include <string>
@@ -32,12 +34,6 @@ void make_pictures() {
 
 // Window coordinates are 16-bit: no icon may end past this, across or down.
 constexpr int coordinate_limit = 32767;
-
-// The size the icon area has when no big directory has enlarged it (as made at start-up, or
-// as a larger window has made it since): the next drawing lays out at that size again, so
-// a small directory after a big one gets a small icon area back.
-Dimension usual_width = 0, usual_height = 0;
-bool widened_by_last_drawing = false, heightened_by_last_drawing = false;
 
 // XtDestroyWidget finishes a destruction at the end of the event dispatch that asked for
 // it, and at once outside any. A redraw runs inside the dispatch of the user's click or key,
@@ -109,76 +105,68 @@ extent extent_of(Widget w) {
     return {width, height};
 }
 
-// Packs the icons into rows left to right, each at its own width, no row wider than
-// `row_width`; fills `x` and `row` when given. Returns the number of rows.
-int pack_rows(const std::vector<extent>& sizes, int row_width, std::vector<int>* x = nullptr,
-              std::vector<int>* row = nullptr) {
+// Packs the icons into rows of `row_width` pixels, left to right, each icon taking its width
+// rounded up to whole cells of `cell` pixels (1: its own width); an icon wider than a row
+// stands on a row of its own. Fills `x` and `row` when given. Returns the number of rows.
+int pack_rows(const std::vector<extent>& sizes, int cell, int row_width,
+              std::vector<int>* x = nullptr, std::vector<int>* row = nullptr) {
     int rows = 0, at = 0;
     for (size_t i = 0; i < sizes.size(); ++i) {
-        if (rows == 0 || (at > 0 && at + sizes[i].width > row_width)) {
+        int span = std::max(1, (sizes[i].width + cell - 1) / cell) * cell;
+        if (rows == 0 || (at > 0 && at + span > row_width)) {
             ++rows;
             at = 0;
         }
         if (x) (*x)[i] = at;
         if (row) (*row)[i] = rows - 1;
-        at += sizes[i].width;
+        at += span;
     }
     return rows;
 }
 
 // How the icons of one drawing are placed. A grid of equal cells, the largest icon's size,
 // is the toolkit's own layout: the program only chooses the cell and enough columns that
-// the rows end under the coordinate limit. Where even the widest grid would not, the icons
-// go in packed rows at positions of the program's own.
+// the rows end under the coordinate limit. When a few names are much wider than the rest,
+// the cell is that of the rest and each wider icon takes as many cells as it needs on its
+// row (or a row of its own), at positions of the program's own; and where even that would
+// pass the limit, the icons go in rows packed icon by icon.
 struct icon_layout {
     bool grid = true;
     int cell_width = 1, cell_height = 1;
-    int width = 0, height = 0; // the container's
-    std::vector<int> x, y;     // packed rows only
+    int width = 0, height = 0; // what the icons need, margins included
+    std::vector<int> x, y;     // the program's own placing only
     size_t placed = 0;         // icons that have a place (all, but for the limit)
 };
 
-icon_layout plan_layout(const std::vector<extent>& sizes, extent usual_area, int margin_width,
-                        int margin_height) {
-    const int usual = usual_area.width;
-    icon_layout plan;
-    for (const extent& e : sizes) {
-        plan.cell_width = std::max(plan.cell_width, e.width);
-        plan.cell_height = std::max(plan.cell_height, e.height);
-    }
-    const int n = static_cast<int>(sizes.size());
-    const int room_across = std::max(1, coordinate_limit - 2 * margin_width);
-    const int room_down = std::max(1, coordinate_limit - 2 * margin_height);
-    const int max_rows = std::max(1, room_down / plan.cell_height);
-    const int fitting_columns = std::max(1, (usual - 2 * margin_width) / plan.cell_width);
-    const int needed_columns = (n + max_rows - 1) / max_rows;
-    const int columns = std::max(fitting_columns, needed_columns);
-    plan.placed = sizes.size();
-    if (columns * plan.cell_width <= room_across) {
-        const int rows = n == 0 ? 0 : (n + columns - 1) / columns;
-        plan.width = std::max(usual, columns * plan.cell_width + 2 * margin_width);
-        plan.height = std::max(usual_area.height, rows * plan.cell_height + 2 * margin_height);
-        return plan;
-    }
+// How many of the widest icons may take more than one cell: a few in a hundred.
+size_t few_of(size_t n) {
+    return n / 50;
+}
 
-    // Packed rows: the narrowest row width, from the usual one up to the limit, whose rows
-    // still fit down (fewer rows as the rows widen, so a binary search finds it).
-    plan.grid = false;
-    int low = std::min(std::max(usual - 2 * margin_width, plan.cell_width), room_across);
-    int high = room_across;
-    if (pack_rows(sizes, low) > max_rows) {
-        while (low < high) {
-            int mid = low + (high - low) / 2;
-            if (pack_rows(sizes, mid) > max_rows)
-                low = mid + 1;
-            else
-                high = mid;
-        }
+// Places the icons in rows of `cell`-wide cells, as few cells to a row as the window's
+// `row_width` holds, or more where that many rows would pass the coordinate limit: the
+// fewest whose rows still fit down (fewer rows as the rows widen, so a binary search finds
+// it). False when even rows as wide as the limit allows are too many, unless `always`.
+bool place_in_rows(icon_layout& plan, const std::vector<extent>& sizes, int cell, int row_width,
+                   int room_across, int max_rows, int margin_width, int margin_height,
+                   bool always) {
+    int most = std::max(1, room_across / cell);
+    int low = std::clamp(row_width / cell, 1, most), high = most;
+    if (pack_rows(sizes, cell, high * cell) > max_rows && !always) return false;
+    while (low < high) {
+        int mid = low + (high - low) / 2;
+        if (pack_rows(sizes, cell, mid * cell) > max_rows)
+            low = mid + 1;
+        else
+            high = mid;
     }
+    row_width = low * cell;
+    plan.grid = false;
     std::vector<int> x(sizes.size()), row(sizes.size());
-    int rows = pack_rows(sizes, low, &x, &row);
-    plan.x.resize(sizes.size());
-    plan.y.resize(sizes.size());
+    int rows = pack_rows(sizes, cell, row_width, &x, &row);
+    plan.x.assign(sizes.size(), 0);
+    plan.y.assign(sizes.size(), 0);
+    plan.placed = sizes.size();
     int right = 0;
     for (size_t i = 0; i < sizes.size(); ++i) {
         if (row[i] >= max_rows) { // past the limit even at the widest: no place left
@@ -190,23 +178,180 @@ icon_layout plan_layout(const std::vector<extent>& sizes, extent usual_area, int
         right = std::max(right, x[i] + sizes[i].width);
     }
     rows = std::min(rows, max_rows);
-    plan.width = std::max(usual, right + 2 * margin_width);
-    plan.height = std::max(usual_area.height, rows * plan.cell_height + 2 * margin_height);
+    plan.width = right + 2 * margin_width;
+    plan.height = rows * plan.cell_height + 2 * margin_height;
+    return true;
+}
+
+// `usable_width`: the width the window offers for the icons, margins included.
+icon_layout plan_layout(const std::vector<extent>& sizes, int usable_width, int margin_width,
+                        int margin_height) {
+    icon_layout plan;
+    std::vector<int> widths;
+    widths.reserve(sizes.size());
+    for (const extent& e : sizes) {
+        plan.cell_width = std::max(plan.cell_width, e.width);
+        plan.cell_height = std::max(plan.cell_height, e.height);
+        widths.push_back(e.width);
+    }
+    const int n = static_cast<int>(sizes.size());
+    const int room_across = std::max(1, coordinate_limit - 2 * margin_width);
+    const int room_down = std::max(1, coordinate_limit - 2 * margin_height);
+    const int max_rows = std::max(1, room_down / plan.cell_height);
+    const int row_width = std::max(1, usable_width - 2 * margin_width);
+    plan.placed = sizes.size();
+
+    // The cell of all but the few widest icons: when it gives the window more than one
+    // column more than the widest icon's cell would, the few take several cells each.
+    int common_cell = plan.cell_width;
+    if (size_t few = few_of(sizes.size()); few > 0) {
+        std::nth_element(widths.begin(), widths.end() - 1 - static_cast<long>(few), widths.end());
+        common_cell = std::max(1, *(widths.end() - 1 - static_cast<long>(few)));
+    }
+    const int fitting_columns = std::max(1, row_width / plan.cell_width);
+    if (fitting_columns + 1 >= row_width / common_cell) {
+        const int needed_columns = (n + max_rows - 1) / max_rows;
+        const int columns = std::max(fitting_columns, needed_columns);
+        if (columns * plan.cell_width <= room_across) {
+            const int rows = n == 0 ? 0 : (n + columns - 1) / columns;
+            plan.width = columns * plan.cell_width + 2 * margin_width;
+            plan.height = rows * plan.cell_height + 2 * margin_height;
+            return plan;
+        }
+    } else if (place_in_rows(plan, sizes, common_cell, row_width, room_across, max_rows,
+                             margin_width, margin_height, false)) {
+        plan.cell_width = common_cell;
+        return plan;
+    }
+    // Rows packed icon by icon, the fallback for names too long for any grid of cells.
+    place_in_rows(plan, sizes, 1, row_width, room_across, max_rows, margin_width, margin_height,
+                  true);
     return plan;
 }
 
-// The size to lay out at: the icon area's own, unless the last drawing enlarged it for a
-// big directory, and never smaller than the scrolled window.
-extent usual_size() {
-    Dimension width = 0, height = 0, window_width = 0, window_height = 0;
-    XtVaGetValues(fm_container, XmNwidth, &width, XmNheight, &height, nullptr);
-    XtVaGetValues(fm_scroll1, XmNwidth, &window_width, XmNheight, &window_height, nullptr);
-    if (!widened_by_last_drawing) usual_width = width;
-    if (!heightened_by_last_drawing) usual_height = height;
-    return {std::max(usual_width, window_width), std::max(usual_height, window_height)};
+// The icons of the last drawing in the order they were made, with their sizes, so that a
+// resize of the window can lay them out again.
+std::vector<Widget> drawn;
+std::vector<extent> drawn_sizes;
+bool layout_is_grid = true;
+
+// The space the scrolled window offers its work area: the clip window's size with no scroll
+// bar shown. A bar shown takes its thickness and the spacing; the scrolled window then also
+// insets the clip window all round by the bars' highlight, so that its frame lines up with
+// the bars.
+struct view_space {
+    int width = 0, height = 0; // no bar shown
+    int highlight = 0;         // the bars' highlight thickness
+    int bar_width = 0;         // the vertical bar's width and the spacing
+    int bar_height = 0;        // the horizontal bar's height and the spacing
+
+    int width_with(bool vertical, bool horizontal) const {
+        return width - (vertical || horizontal ? 2 * highlight : 0) - (vertical ? bar_width : 0);
+    }
+    int height_with(bool vertical, bool horizontal) const {
+        return height - (vertical || horizontal ? 2 * highlight : 0) -
+               (horizontal ? bar_height : 0);
+    }
+};
+
+// Before the window is realized (the first drawing at start-up) the icon area's own size
+// stands for the view.
+view_space space_of_view() {
+    view_space v;
+    if (!XtIsRealized(fm_scroll1)) {
+        extent area = extent_of(fm_container);
+        v.width = area.width;
+        v.height = area.height;
+        return v;
+    }
+    Widget vbar = nullptr, hbar = nullptr;
+    Dimension spacing = 0, shadow = 0, highlight = 0;
+    XtVaGetValues(fm_scroll1, XmNverticalScrollBar, &vbar, XmNhorizontalScrollBar, &hbar,
+                  XmNspacing, &spacing, XmNshadowThickness, &shadow, nullptr);
+    if (vbar) XtVaGetValues(vbar, XmNhighlightThickness, &highlight, nullptr);
+    extent window = extent_of(fm_scroll1);
+    v.width = window.width - 2 * shadow;
+    v.height = window.height - 2 * shadow;
+    v.highlight = highlight;
+    if (vbar) v.bar_width = extent_of(vbar).width + spacing;
+    if (hbar) v.bar_height = extent_of(hbar).height + spacing;
+    return v;
 }
 
-void apply_layout(const icon_layout& plan, const std::vector<Widget>& made) {
+// Scrolls the view to `value` on each bar (clamped to the bar's range), through the bar's
+// own callbacks, so that the scrolled window moves the icon area to match.
+void scroll_to(int horizontal, int vertical) {
+    Widget bars[2] = {nullptr, nullptr};
+    XtVaGetValues(fm_scroll1, XmNhorizontalScrollBar, &bars[0], XmNverticalScrollBar, &bars[1],
+                  nullptr);
+    const int wanted[2] = {horizontal, vertical};
+    for (int i = 0; i < 2; ++i) {
+        if (!bars[i]) continue;
+        int value = 0, minimum = 0, maximum = 0, slider = 0, increment = 0, page = 0;
+        XtVaGetValues(bars[i], XmNvalue, &value, XmNminimum, &minimum, XmNmaximum, &maximum,
+                      XmNsliderSize, &slider, XmNincrement, &increment, XmNpageIncrement, &page,
+                      nullptr);
+        int to = std::clamp(wanted[i], minimum, std::max(minimum, maximum - slider));
+        XmScrollBarSetValues(bars[i], to, slider, increment, page, True);
+    }
+}
+
+// A layout for the space the window offers, and the icon area's size for it: what the
+// icons need, and at least the view, so that no scroll bar shows where the icons fit.
+struct fitted_layout {
+    icon_layout plan;
+    int width = 0, height = 0;
+};
+
+// Plans the last drawing's icons for the space the window offers: its whole width, or less
+// the vertical scroll bar when the icons need more height than the view has.
+fitted_layout plan_for_view(const view_space& view) {
+    Dimension margin_width = 0, margin_height = 0;
+    XtVaGetValues(fm_container, XmNmarginWidth, &margin_width, XmNmarginHeight, &margin_height,
+                  nullptr);
+    fitted_layout fit;
+    fit.plan = plan_layout(drawn_sizes, view.width, margin_width, margin_height);
+    if (fit.plan.width <= view.width && fit.plan.height <= view.height) {
+        fit.width = view.width;
+        fit.height = view.height;
+        return fit;
+    }
+    // A bar is needed where the icons pass the view; a horizontal one (a name wider than
+    // the window) leaves less height, so it may bring the vertical one.
+    bool vertical = fit.plan.height > view.height_with(false, fit.plan.width > view.width);
+    if (vertical) {
+        fit.plan =
+            plan_layout(drawn_sizes, view.width_with(true, false), margin_width, margin_height);
+    }
+    bool horizontal = fit.plan.width > view.width_with(vertical, false);
+    if (horizontal && (vertical || fit.plan.height > view.height_with(false, true))) {
+        vertical = true;
+        fit.plan =
+            plan_layout(drawn_sizes, view.width_with(true, true), margin_width, margin_height);
+    }
+    fit.width =
+        std::min(std::max(fit.plan.width, view.width_with(vertical, horizontal)), coordinate_limit);
+    fit.height = std::min(std::max(fit.plan.height, view.height_with(vertical, horizontal)),
+                          coordinate_limit);
+    return fit;
+}
+
+void size_icon_area(const fitted_layout& fit) {
+    extent now = extent_of(fm_container);
+    if (fit.width != now.width || fit.height != now.height)
+        ResourceList()
+            .add(XmNwidth, static_cast<Dimension>(fit.width))
+            .add(XmNheight, static_cast<Dimension>(fit.height))
+            .set_on(fm_container);
+}
+
+void move_icons(const icon_layout& plan) {
+    for (size_t i = 0; i < plan.placed; ++i)
+        XtMoveWidget(drawn[i], static_cast<Position>(plan.x[i]), static_cast<Position>(plan.y[i]));
+}
+
+void apply_layout(const fitted_layout& fit) {
+    const icon_layout& plan = fit.plan;
     ResourceList r;
     if (plan.grid) {
         r.add(XmNspatialStyle, XmGRID)
@@ -214,16 +359,37 @@ void apply_layout(const icon_layout& plan, const std::vector<Widget>& made) {
             .add(XmNlargeCellHeight, static_cast<Dimension>(plan.cell_height));
     } else {
         r.add(XmNspatialStyle, XmNONE);
-        for (size_t i = 0; i < plan.placed; ++i)
-            XtMoveWidget(made[i], static_cast<Position>(plan.x[i]),
-                         static_cast<Position>(plan.y[i]));
+        move_icons(plan);
     }
-    r.add(XmNwidth, static_cast<Dimension>(plan.width))
-        .add(XmNheight, static_cast<Dimension>(plan.height))
-        .set_on(fm_container);
+    r.set_on(fm_container);
+    size_icon_area(fit);
+    layout_is_grid = plan.grid;
 }
 
+bool fitting = false;
+
 } // namespace
+
+void fit_icon_area() {
+    if (fitting || !fm_container || !fm_scroll1) return;
+    fitting = true;
+    fitted_layout fit = plan_for_view(space_of_view());
+    if (fit.plan.grid != layout_is_grid || !fit.plan.grid) {
+        // The program's own placing moves every icon: hidden meanwhile, exposed once.
+        bool hide = XtIsRealized(fm_container);
+        if (hide) XtUnmapWidget(fm_container);
+        apply_layout(fit);
+        XmContainerRelayout(fm_container);
+        if (hide) XtMapWidget(fm_container);
+    } else {
+        size_icon_area(fit); // the toolkit's grid flows into the new width
+    }
+    // A smaller icon area may leave the view past its end: back inside it.
+    Position x = 0, y = 0;
+    XtVaGetValues(fm_container, XmNx, &x, XmNy, &y, nullptr);
+    scroll_to(-x, -y);
+    fitting = false;
+}
 
 void DrawFileArea() {
     if (!dir_xpm) make_pictures();
@@ -233,14 +399,19 @@ void DrawFileArea() {
     // or places would otherwise clear its rectangle and queue an exposure, and thousands of
     // those cost more to handle than the drawing itself. Mapping it again exposes it once.
     bool hide = XtIsRealized(fm_container);
+    bool focus_in_path_field = hide && XmGetFocusWidget(fm_textfield) == fm_textfield;
     if (hide) XtUnmapWidget(fm_container);
+    // Every drawing starts at the top left: a scroll position is no place in other icons.
+    scroll_to(0, 0);
 
     remove_old_icons();
+    drawn.clear();
+    drawn_sizes.clear();
     file_icons.assign(static_cast<size_t>(fileptr), nullptr);
     old_fp = fileptr;
 
     bool at_root = current_wd == "/";
-    std::vector<Widget> made;
+    std::vector<Widget>& made = drawn;
     made.reserve(static_cast<size_t>(fileptr));
     for (int i = 0; i < fileptr; ++i) {
         const dirlist_entry& e = files[static_cast<size_t>(i)];
@@ -263,22 +434,21 @@ void DrawFileArea() {
     // The toolkit, left to itself, keeps the cell size of the first drawing and grows the
     // icon area a row at a time; so the program sets this drawing's cell and the whole size
     // first, and the one XtManageChildren below places every icon in room already there.
-    std::vector<extent> sizes;
-    sizes.reserve(made.size());
+    drawn_sizes.reserve(made.size());
     for (Widget w : made)
-        sizes.push_back(extent_of(w));
-    Dimension margin_width = 0, margin_height = 0;
-    XtVaGetValues(fm_container, XmNmarginWidth, &margin_width, XmNmarginHeight, &margin_height,
-                  nullptr);
-    extent usual = usual_size();
-    icon_layout plan = plan_layout(sizes, usual, margin_width, margin_height);
-    widened_by_last_drawing = plan.width > usual.width;
-    heightened_by_last_drawing = plan.height > usual.height;
-    apply_layout(plan, made);
+        drawn_sizes.push_back(extent_of(w));
+    fitted_layout fit = plan_for_view(space_of_view());
+    const icon_layout& plan = fit.plan;
+    fitting = true; // the layout is this drawing's to make
+    apply_layout(fit);
     XmContainerRelayout(fm_container); // forgets the last drawing's cells
     if (plan.placed > 0) XtManageChildren(made.data(), static_cast<Cardinal>(plan.placed));
-
     XmContainerRelayout(fm_container);
-    ContainerResizeCB(nullptr, nullptr, nullptr);
+    fitting = false;
+    scroll_to(0, 0);
     if (hide) XtMapWidget(fm_container);
+
+    // The keyboard goes on in the new icons, unless the user is typing a path.
+    if (hide && !focus_in_path_field && plan.placed > 0)
+        XmProcessTraversal(made.front(), XmTRAVERSE_CURRENT);
 }

@@ -11,3 +11,5 @@ extern int old_fp;                     // slots of the last drawing
 
 // Rebuilds the icons of fm_container from the directory list.
 void DrawFileArea();
+// Lays the icons of the last drawing out again for the space the window now offers.
+void fit_icon_area();

@@ -56,13 +56,7 @@ String fallback_resources[] = {
 };
 
 void ContainerResizeCB(Widget, XtPointer, XtPointer) {
-    Dimension sw_width = 0, sw_height = 0, c_width = 0, c_height = 0;
-    XtVaGetValues(fm_scroll1, XmNwidth, &sw_width, XmNheight, &sw_height, nullptr);
-    XtVaGetValues(fm_container, XmNwidth, &c_width, XmNheight, &c_height, nullptr);
-    ResourceList r;
-    if (c_width < sw_width) r.add(XmNwidth, sw_width);
-    if (c_height < sw_height) r.add(XmNheight, sw_height);
-    if (r.size()) r.set_on(fm_container);
+    fit_icon_area();
 }
 
 void settle_toolkit_home() {
@@ -127,4 +121,5 @@ void fm_startup(int& argc, char** argv) {
 
     XtRealizeWidget(top_level);
     XtAddCallback(XtParent(fm_container), XmNresizeCallback, ContainerResizeCB, nullptr);
+    ContainerResizeCB(nullptr, nullptr, nullptr); // the window's real size is known now
 }

@@ -15,7 +15,7 @@ extern uid_t local_uid;
 extern gid_t local_gid;
 extern String fallback_resources[];
 
-// Keeps the icon area at least as large as the scrolled window that shows it.
+// Fits the icon area to the space the scrolled window offers, whenever that changes.
 void ContainerResizeCB(Widget w, XtPointer client, XtPointer call);
 
 // The toolkit copies its home directory into a buffer of this many bytes when it looks

@@ -163,18 +163,21 @@ TEST(IconArea, RedrawsReplaceTheIcons) {
     EXPECT_EQ(selected, 0);
 }
 
-TEST(IconArea, ContainerKeepsAtLeastTheScrolledWindowsSize) {
+TEST(IconArea, FillsTheViewWhereItsIconsFit) {
     ResourceList()
         .add(XmNwidth, static_cast<Dimension>(900))
         .add(XmNheight, static_cast<Dimension>(700))
         .set_on(top_level);
     pump();
-    Dimension sw = 0, sh = 0, cw = 0, ch = 0;
-    XtVaGetValues(fm_scroll1, XmNwidth, &sw, XmNheight, &sh, nullptr);
+    Widget clip = XtParent(fm_container);
+    Dimension sw = 0, vw = 0, vh = 0, cw = 0, ch = 0;
+    XtVaGetValues(fm_scroll1, XmNwidth, &sw, nullptr);
+    XtVaGetValues(clip, XmNwidth, &vw, XmNheight, &vh, nullptr);
     XtVaGetValues(fm_container, XmNwidth, &cw, XmNheight, &ch, nullptr);
     EXPECT_GT(sw, 600);
-    EXPECT_GE(cw, sw);
-    EXPECT_GE(ch, sh);
+    // The home's few icons fit: the icon area is the view, with nothing to scroll.
+    EXPECT_EQ(cw, vw);
+    EXPECT_EQ(ch, vh);
 }
 
 TEST(IconArea, AwkwardNamesDraw) {

@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 #include <Xm/Container.h>
 #include <Xm/IconG.h>
+#include <Xm/ScrollBar.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
 
@@ -136,6 +137,89 @@ int columns_of_first_row() {
     return columns;
 }
 
+struct bar_state {
+    bool shown = false;
+    int value = 0, minimum = 0, maximum = 0, slider = 0;
+};
+
+// A scroll bar of the icon area's scrolled window, and whether it shows.
+bar_state bar(bool vertical) {
+    Widget w = nullptr;
+    XtVaGetValues(fm_scroll1, vertical ? XmNverticalScrollBar : XmNhorizontalScrollBar, &w,
+                  nullptr);
+    bar_state b;
+    if (!w) return b;
+    XtVaGetValues(w, XmNvalue, &b.value, XmNminimum, &b.minimum, XmNmaximum, &b.maximum,
+                  XmNsliderSize, &b.slider, nullptr);
+    // The scrolled window hides a bar by moving it out of its sight, or leaves it where it
+    // stood under the clip window, grown over it.
+    rect r = geometry(w), clip = geometry(XtParent(fm_container));
+    b.shown = XtIsManaged(w) && r.x + r.width <= dimension(fm_scroll1, XmNwidth) &&
+              r.y + r.height <= dimension(fm_scroll1, XmNheight) &&
+              (vertical ? clip.x + clip.width <= r.x : clip.y + clip.height <= r.y);
+    return b;
+}
+
+// Moves a scroll bar as dragging its slider would: through its callbacks.
+void scroll_bar_to(bool vertical, int value) {
+    Widget w = nullptr;
+    XtVaGetValues(fm_scroll1, vertical ? XmNverticalScrollBar : XmNhorizontalScrollBar, &w,
+                  nullptr);
+    ASSERT_NE(w, nullptr);
+    bar_state b = bar(vertical);
+    value = std::clamp(value, b.minimum, std::max(b.minimum, b.maximum - b.slider));
+    XmScrollBarSetValues(w, value, b.slider, 1, b.slider, True);
+    pump();
+}
+
+// The view and the scroll bars agree with the icon area: each bar's range is the icon
+// area's size, its slider the view's, its value where the view stands, and the view shows
+// nothing past the icon area's end.
+void expect_bars_match_the_view() {
+    Widget clip = XtParent(fm_container);
+    rect area = geometry(fm_container), view = geometry(clip);
+    for (bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        bar_state b = bar(vertical);
+        int size = vertical ? area.height : area.width;
+        int seen = vertical ? view.height : view.width;
+        int origin = vertical ? area.y : area.x;
+        EXPECT_EQ(b.minimum, 0);
+        EXPECT_EQ(b.maximum, size);
+        EXPECT_EQ(b.slider, std::min(size, seen));
+        EXPECT_GE(b.value, b.minimum);
+        EXPECT_LE(b.value, b.maximum - b.slider);
+        EXPECT_EQ(-origin, b.value) << "the view is not where its scroll bar says";
+        EXPECT_LE(origin, 0);
+        if (size >= seen) {
+            EXPECT_GE(origin + size, seen) << "the view shows past the icon area's end";
+        } else {
+            EXPECT_EQ(origin, 0);
+        }
+    }
+}
+
+// Scrolls with the bars alone, as the user would, until `icon` stands in the view, and
+// says whether it then shows there (whole, or from its left edge when wider than the view).
+bool reachable_by_the_bars(Widget icon) {
+    rect r = geometry(icon);
+    scroll_bar_to(false, r.x);
+    scroll_bar_to(true, r.y);
+    rect area = geometry(fm_container), view = geometry(XtParent(fm_container));
+    int left = area.x + r.x, top = area.y + r.y;
+    return left >= 0 && top >= 0 && left + std::min(r.width, view.width) <= view.width &&
+           top + r.height <= view.height;
+}
+
+void expect_first_and_last_reachable() {
+    std::vector<Widget> icons = managed_icons();
+    ASSERT_FALSE(icons.empty());
+    EXPECT_TRUE(reachable_by_the_bars(icons.back())) << XtName(icons.back());
+    expect_bars_match_the_view();
+    EXPECT_TRUE(reachable_by_the_bars(icons.front())) << XtName(icons.front());
+    expect_bars_match_the_view();
+}
+
 void resize_main_window(int width, int height) {
     ResourceList()
         .add(XmNwidth, static_cast<Dimension>(width))
@@ -217,8 +301,11 @@ TEST_F(IconLayout, StartUpDirectoryKeepsItsGrid) {
         EXPECT_EQ(r.x, static_cast<int>(i) % columns * cell_width) << r.name;
         EXPECT_EQ(r.y, static_cast<int>(i) / columns * cell_height) << r.name;
     }
-    EXPECT_EQ(dimension(fm_container, XmNwidth), 600);
-    EXPECT_EQ(dimension(fm_container, XmNheight), 450);
+    // The icons fit: the icon area is the view, with nothing to scroll.
+    EXPECT_EQ(dimension(fm_container, XmNwidth), dimension(XtParent(fm_container), XmNwidth));
+    EXPECT_EQ(dimension(fm_container, XmNheight), dimension(XtParent(fm_container), XmNheight));
+    EXPECT_FALSE(bar(true).shown);
+    EXPECT_FALSE(bar(false).shown);
     expect_sound_layout(entries_drawn());
 }
 
@@ -338,15 +425,14 @@ TEST_F(IconLayout, ResizingReflowsAndKeepsTheLayoutSound) {
     resize_main_window(1000, 700);
     {
         SCOPED_TRACE("wider");
-        EXPECT_GE(dimension(fm_container, XmNwidth), dimension(fm_scroll1, XmNwidth));
-        EXPECT_GE(dimension(fm_container, XmNheight), dimension(fm_scroll1, XmNheight));
+        expect_bars_match_the_view();
         EXPECT_GT(columns_of_first_row(), columns) << "no reflow into more columns";
         expect_sound_layout(entries_drawn());
     }
     resize_main_window(500, 350);
     {
         SCOPED_TRACE("narrower");
-        EXPECT_GE(dimension(fm_container, XmNwidth), dimension(fm_scroll1, XmNwidth));
+        expect_bars_match_the_view();
         expect_sound_layout(entries_drawn());
     }
     refresh();
@@ -439,5 +525,160 @@ TEST_F(IconLayout, BurstOfRedrawsLeavesMemoryFlat) {
     expect_sound_layout(entries_drawn());
     if (!sanitized_build) {
         EXPECT_LE(resident_kib() - after_one, 4 * 1024) << "resident memory grew";
+    }
+}
+
+TEST_F(IconLayout, EveryDrawingStartsAtTheTopLeftWithBarsThatMatch) {
+    // big: many rows; mid (inside big): a few rows more than the view; wide (inside mid):
+    // one name wider than the window among short ones.
+    TempDir big;
+    make_files(big.path(), "a-rather-long-file-name-number-%04d.txt", 300);
+    const std::string mid = big / "mid", wide = mid + "/wide";
+    mkdir(mid.c_str(), 0755);
+    make_files(mid, "file-%03d", 150);
+    mkdir(wide.c_str(), 0755);
+    make_files(wide, "w%03d", 100);
+    write_file(wide + "/" + std::string(250, 'x'), "");
+
+    enum route { load_and_draw, path_field, directory_up };
+    struct scroll_case {
+        const char* what;
+        std::string from, to;
+        route how;
+    } cases[] = {
+        {"scrolled to the end of a big directory, then a small one", big.path(), fixture_home(),
+         load_and_draw},
+        {"scrolled to the end of a smaller one, then up to the big one", mid, big.path(),
+         directory_up},
+        {"scrolled right and down, then a path typed", wide, mid, path_field},
+        {"scrolled to the end, then the same directory again", big.path(), big.path(), path_field},
+    };
+    for (const scroll_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show_dir(c.from);
+        bar_state v = bar(true), h = bar(false);
+        ASSERT_TRUE(v.shown) << "the case needs a vertical scroll bar";
+        scroll_bar_to(true, v.maximum - v.slider);
+        if (h.shown) scroll_bar_to(false, h.maximum - h.slider);
+        ASSERT_LT(geometry(fm_container).y, 0) << "not scrolled";
+
+        switch (c.how) {
+        case load_and_draw:
+            show_dir(c.to);
+            break;
+        case path_field:
+            XmTextFieldSetString(fm_textfield, const_cast<char*>(c.to.c_str()));
+            press_return_in(fm_textfield);
+            break;
+        case directory_up:
+            activate_menu_item("dir_upone");
+            break;
+        }
+        ASSERT_EQ(current_wd, c.to);
+        rect area = geometry(fm_container);
+        EXPECT_EQ(area.x, 0);
+        EXPECT_EQ(area.y, 0);
+        EXPECT_EQ(bar(true).value, 0);
+        EXPECT_EQ(bar(false).value, 0);
+        expect_bars_match_the_view();
+        expect_first_and_last_reachable();
+        expect_sound_layout(entries_drawn());
+    }
+}
+
+// Right of the right-most icon of the first row, in the scrolled window's coordinates.
+int right_edge_of_icons() {
+    rect view = geometry(XtParent(fm_container)), area = geometry(fm_container);
+    int right = 0;
+    for (Widget w : managed_icons()) {
+        rect r = geometry(w);
+        right = std::max(right, view.x + area.x + r.x + r.width);
+    }
+    return right;
+}
+
+TEST_F(IconLayout, ColumnsFollowTheWindowBothWays) {
+    TempDir d;
+    make_files(d.path(), "module_%03d.cpp", 400);
+    show_dir(d.path());
+    const int fresh = columns_of_first_row();
+    auto expect_fits = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(bar(true).shown) << "the case needs a vertical scroll bar";
+        EXPECT_FALSE(bar(false).shown) << "every name fits: nothing to scroll across";
+        EXPECT_LE(dimension(fm_container, XmNwidth), dimension(XtParent(fm_container), XmNwidth));
+        Widget vertical = nullptr;
+        XtVaGetValues(fm_scroll1, XmNverticalScrollBar, &vertical, nullptr);
+        EXPECT_LE(right_edge_of_icons(), geometry(vertical).x)
+            << "the right-most column runs under the vertical scroll bar";
+        // As many columns as the width has room for: one more would not fit.
+        int cell = geometry(managed_icons()[1]).x - geometry(managed_icons()[0]).x;
+        Dimension margin = dimension(fm_container, XmNmarginWidth);
+        EXPECT_GT((columns_of_first_row() + 1) * cell + 2 * margin,
+                  dimension(XtParent(fm_container), XmNwidth))
+            << "room left for another column";
+        expect_bars_match_the_view();
+        expect_sound_layout(entries_drawn());
+    };
+    expect_fits("fresh");
+
+    resize_main_window(1200, 900);
+    EXPECT_GT(columns_of_first_row(), fresh);
+    expect_fits("wider");
+    resize_main_window(600, 450);
+    EXPECT_EQ(columns_of_first_row(), fresh) << "the layout did not shrink back";
+    expect_fits("narrow again");
+    refresh();
+    pump();
+    EXPECT_EQ(columns_of_first_row(), fresh);
+    expect_fits("redrawn");
+    resize_main_window(450, 350);
+    EXPECT_LT(columns_of_first_row(), fresh);
+    expect_fits("narrower than at the start");
+}
+
+// The most icons of `names` that share a row.
+int columns_among(const std::vector<std::string>& names) {
+    std::map<int, int> per_row;
+    int most = 0;
+    for (const std::string& n : names)
+        if (Widget w = icon_named(n)) most = std::max(most, ++per_row[geometry(w).y]);
+    return most;
+}
+
+TEST_F(IconLayout, AFewLongNamesDoNotSpoilTheGrid) {
+    std::vector<std::string> short_names;
+    for (int i = 0; i < 100; ++i)
+        short_names.push_back(numbered("f%03d.txt", i));
+    TempDir plain;
+    for (const std::string& n : short_names)
+        write_file(plain / n, "");
+    show_dir(plain.path());
+    const int columns = columns_among(short_names);
+    ASSERT_GT(columns, 3);
+
+    struct long_case {
+        const char* what;
+        std::vector<std::string> extra;
+    } cases[] = {
+        {"one 250-character name in the middle", {"f050" + std::string(246, 'x')}},
+        {"one 250-character name first", {std::string(1, '0') + std::string(249, 'W')}},
+        {"one at the end", {"zz" + std::string(248, 'm')}},
+        {"two names a few cells wide",
+         {"f020-" + std::string(40, 'n'), "f070-" + std::string(60, 'n')}},
+    };
+    for (const long_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        for (const std::string& n : short_names)
+            write_file(d / n, "");
+        for (const std::string& n : c.extra)
+            write_file(d / n, "");
+        show_dir(d.path());
+        EXPECT_GE(columns_among(short_names), columns - 1);
+        expect_sound_layout(entries_drawn());
+        expect_bars_match_the_view();
+        for (const std::string& n : c.extra)
+            EXPECT_TRUE(reachable_by_the_bars(icon_named(n))) << n;
     }
 }
