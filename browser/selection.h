@@ -5,7 +5,8 @@
 
 #include <string>
 
-// selectionCallback of fm_container: the path field follows the selected icon.
+// selectionCallback of fm_container: the path field follows the selected icon; a
+// double-click on the icon that was selected opens it.
 void fm_container_select(Widget w, XtPointer client, XtPointer call);
 
 // The selected icon's name in fm_container, or false when no icon is selected.

@@ -9,6 +9,7 @@
 #include "tests/support/test_support.h"
 
 #include <X11/IntrinsicP.h>
+#include <X11/keysym.h>
 #include <Xm/Container.h>
 #include <Xm/MessageB.h>
 #include <Xm/TextF.h>
@@ -32,6 +33,50 @@ void double_click_selected() {
         XtCallCallbacks(fm_container, XmNdefaultActionCallback, &cbs);
     });
     pump();
+}
+
+// Presses and releases button 1 on the middle of `icon` `clicks` times, `gap` ms of event
+// time apart, starting `after` ms after the last event handled: button events sent to the
+// icon area's window and handled by its own translations, as the user's clicks would be.
+void click_icon(Widget icon, int clicks, Time gap = 40, Time after = 5000) {
+    ASSERT_NE(icon, nullptr);
+    Display* dpy = XtDisplay(fm_container);
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(icon, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+    Time t = XtLastTimestampProcessed(dpy) + after;
+    for (int i = 0; i < clicks; ++i) {
+        for (int type : {ButtonPress, ButtonRelease}) {
+            XEvent ev{};
+            ev.xbutton.type = type;
+            ev.xbutton.display = dpy;
+            ev.xbutton.window = XtWindow(fm_container);
+            ev.xbutton.root = RootWindowOfScreen(XtScreen(fm_container));
+            ev.xbutton.x = x + width / 2;
+            ev.xbutton.y = y + height / 2;
+            ev.xbutton.button = Button1;
+            ev.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            ev.xbutton.same_screen = True;
+            ev.xbutton.time = t;
+            XSendEvent(dpy, ev.xbutton.window, True,
+                       type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+            t += 10;
+        }
+        t += gap;
+    }
+    pump();
+}
+
+std::vector<std::string> selected_names() {
+    WidgetList selected = nullptr;
+    int count = 0;
+    XtVaGetValues(fm_container, XmNselectedObjects, &selected, XmNselectedObjectCount, &count,
+                  nullptr);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(XtName(selected[i]));
+    XtFree(reinterpret_cast<char*>(selected));
+    return out;
 }
 
 // Types `text` into the path field and presses Enter.
@@ -163,6 +208,94 @@ TEST(DoubleClick, StartsAnExecutableInTheBackground) {
     ASSERT_TRUE(appears_within(d / "slow-done", 10));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(zombie_children(), 0);
+}
+
+TEST(DoubleClick, RealClicksOpenTheIconWhetherSelectedOrNot) {
+    const std::string home = fixture_home();
+    TempDir d;
+    std::string marker = d / "marker";
+    write_marker_script(d / "prog.sh", marker);
+    mkdir((d / "sub").c_str(), 0755);
+    for (bool selected_before : {false, true}) {
+        SCOPED_TRACE(selected_before ? "selected before" : "not selected before");
+        show_dir(d.path());
+        if (selected_before) {
+            click_icon(icon_named("sub"), 1);
+            ASSERT_EQ(selected_names(), std::vector<std::string>{"sub"});
+        }
+        click_icon(icon_named("sub"), 2);
+        EXPECT_EQ(current_wd, d / "sub");
+        EXPECT_EQ(main_title(), "quorvel: " + d / "sub");
+
+        show_dir(d.path());
+        unlink(marker.c_str());
+        if (selected_before) {
+            click_icon(icon_named("prog.sh"), 1);
+            ASSERT_EQ(selected_names(), std::vector<std::string>{"prog.sh"});
+        }
+        click_icon(icon_named("prog.sh"), 2);
+        ASSERT_TRUE(appears_within(marker, 5)) << "the program did not run";
+        // Afterwards the icon is the selection, as after a single click.
+        EXPECT_EQ(selected_names(), std::vector<std::string>{"prog.sh"});
+        EXPECT_EQ(field_text(), d / "prog.sh");
+    }
+    // Clicks far apart are no double-click: the second one takes the selection away.
+    show_dir(d.path());
+    click_icon(icon_named("sub"), 1);
+    click_icon(icon_named("sub"), 1);
+    EXPECT_EQ(current_wd, d.path());
+    EXPECT_EQ(selected_names(), std::vector<std::string>{});
+}
+
+TEST(Focus, AfterOpeningByKeysTheArrowsMoveAmongTheNewIcons) {
+    TempDir d;
+    mkdir((d / "inner").c_str(), 0755);
+    for (const char* n : {"a", "b", "c", "d"})
+        write_file(d / "inner" + "/" + n, "");
+    show_dir(d.path());
+    Widget inner = icon_named("inner");
+    XmProcessTraversal(inner, XmTRAVERSE_CURRENT);
+    pump();
+    ASSERT_EQ(XmGetFocusWidget(fm_container), inner);
+
+    Display* dpy = XtDisplay(fm_container);
+    auto press = [&](KeySym sym) {
+        Widget focus = XmGetFocusWidget(top_level);
+        Window target = XtWindowOfObject(focus ? focus : fm_container);
+        XEvent ev = key_press_event(fm_container, sym);
+        ev.xkey.window = target;
+        XSendEvent(dpy, target, True, KeyPressMask, &ev);
+        ev.xkey.type = KeyRelease;
+        XSendEvent(dpy, target, True, KeyReleaseMask, &ev);
+        pump();
+    };
+    press(XK_space);  // selects it
+    press(XK_Return); // opens it
+    ASSERT_EQ(current_wd, d / "inner");
+    std::vector<std::string> names = icon_names();
+    ASSERT_EQ(names.front(), ".");
+    EXPECT_EQ(XmGetFocusWidget(top_level), icon_named(".")) << "the focus is not on the first icon";
+    press(XK_Right);
+    EXPECT_EQ(XmGetFocusWidget(top_level), icon_named(names[1]));
+    press(XK_Right);
+    EXPECT_EQ(XmGetFocusWidget(top_level), icon_named(names[2]));
+}
+
+TEST(Focus, StaysInThePathFieldAfterEnterThere) {
+    TempDir d;
+    mkdir((d / "inner").c_str(), 0755);
+    show_dir(d.path());
+    XmTextFieldSetString(fm_textfield, const_cast<char*>((d / "inner").c_str()));
+    press_return_in(fm_textfield);
+    ASSERT_EQ(current_wd, d / "inner");
+    EXPECT_EQ(XmGetFocusWidget(top_level), fm_textfield);
+    // A redraw from elsewhere (a command's reload) with the focus in the icon area puts it
+    // on the first icon of the new drawing.
+    XmProcessTraversal(icon_named(".."), XmTRAVERSE_CURRENT);
+    pump();
+    refresh();
+    pump();
+    EXPECT_EQ(XmGetFocusWidget(top_level), icon_named("."));
 }
 
 TEST(PathField, MissingOrUnreachablePathsWarnThatTheyDoNotExist) {
