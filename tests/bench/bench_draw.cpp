@@ -160,7 +160,10 @@ int main(int argc, char** argv) {
         press_return();
         again = seconds_since(start);
     } else {
-        // The names in the program's order (directories first), then an empty container.
+        // The names in the program's order (directories first), then an empty container
+        // that the program no longer lays out when the window changes: the floor is the
+        // toolkit's alone.
+        XtRemoveCallback(XtParent(fm_container), XmNresizeCallback, ContainerResizeCB, nullptr);
         load_dir(dir.c_str());
         std::vector<std::string> names;
         for (int kind : {0, 2}) {
