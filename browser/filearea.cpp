@@ -9,7 +9,7 @@
 #include "support/resourcelist.h"
 #include "support/xmholders.h"
 
-#include <X11/IntrinsicP.h> // XtMoveWidget
+#include <X11/IntrinsicP.h> // XtMoveWidget, the icon area's children
 #include <Xm/Container.h>
 #include <Xm/IconG.h>
 #include <Xm/ScrollBar.h>
@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 Pixmap dir_xpm = 0, sdir_xpm = 0, file_xpm = 0, lfile_xpm = 0;
@@ -83,16 +85,61 @@ void remove_old_icons() {
         destroy_now(w);
 }
 
+// Where the container puts the next child: at `insert_at` when that is not negative, else
+// after the last, as Xt would.
+int insert_at = -1;
+
+Cardinal insert_position(Widget w) {
+    auto* parent = reinterpret_cast<CompositeWidget>(XtParent(w));
+    Cardinal last = parent->composite.num_children;
+    return insert_at >= 0 ? std::min(static_cast<Cardinal>(insert_at), last) : last;
+}
+
 // Made unmanaged: the container relays out on every managed insertion, so the icons are
-// managed together in one call once all exist.
-Widget make_icon(const std::string& name, Pixmap picture) {
+// managed together in one call once all exist. `position`, when not negative, puts the icon
+// at that place among the icons, both in the container's layout and among its children (the
+// container's own children come first); otherwise it comes after the last.
+Widget make_icon(const std::string& name, Pixmap picture, int position = -1, int own_children = 0) {
     XmStr label = XmStr::simple(name);
     ResourceList r;
     r.add(XmNlabelString, label.get())
         .add(XmNviewType, XmSMALL_ICON)
         .add(XmNshadowThickness, 0)
         .add(XmNsmallIconPixmap, picture);
-    return XtCreateWidget(name.c_str(), xmIconGadgetClass, fm_container, r.data(), r.size());
+    if (position >= 0) r.add(XmNpositionIndex, position);
+    insert_at = position >= 0 ? own_children + position : -1;
+    Widget w = XtCreateWidget(name.c_str(), xmIconGadgetClass, fm_container, r.data(), r.size());
+    insert_at = -1;
+    return w;
+}
+
+// An icon the directory list asks for: its entry's slot, name and picture, in the order the
+// icon area shows them (directories first, each group in the list's order).
+struct wanted_icon {
+    size_t slot;
+    const std::string* name;
+    Pixmap picture;
+};
+
+std::vector<wanted_icon> icons_of_list() {
+    std::vector<wanted_icon> out;
+    out.reserve(static_cast<size_t>(fileptr));
+    bool at_root = current_wd == "/";
+    for (int i = 0; i < fileptr; ++i) {
+        const dirlist_entry& e = files[static_cast<size_t>(i)];
+        if (e.kind != entry_directory) continue;
+        if (at_root && e.name == "..") continue;
+        std::string full = join_path(current_wd, e.name);
+        Pixmap picture = SMB_is_shared(full.c_str()) ? sdir_xpm : dir_xpm;
+        out.push_back({static_cast<size_t>(i), &e.name, picture});
+    }
+    for (int i = 0; i < fileptr; ++i) {
+        const dirlist_entry& e = files[static_cast<size_t>(i)];
+        if (e.kind != entry_other && e.kind != entry_link) continue;
+        out.push_back(
+            {static_cast<size_t>(i), &e.name, e.kind == entry_link ? lfile_xpm : file_xpm});
+    }
+    return out;
 }
 
 struct extent {
@@ -233,6 +280,8 @@ icon_layout plan_layout(const std::vector<extent>& sizes, int usable_width, int 
 // resize of the window can lay them out again.
 std::vector<Widget> drawn;
 std::vector<extent> drawn_sizes;
+std::vector<Pixmap> drawn_pictures;
+std::string drawn_directory; // current_wd at the last drawing
 bool layout_is_grid = true;
 
 // The space the scrolled window offers its work area: the clip window's size with no scroll
@@ -368,6 +417,30 @@ void apply_layout(const fitted_layout& fit) {
 
 bool fitting = false;
 
+// For a redraw of the directory shown: keeps each icon of the last drawing whose name and
+// picture the list still asks for, in `icons` at its new place, and unmanages (in one call)
+// and destroys the others, the last made first. The new ones are left to the caller.
+void keep_icons(const std::vector<wanted_icon>& wanted, std::vector<Widget>& icons) {
+    std::unordered_map<std::string_view, size_t> old_at;
+    old_at.reserve(drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i)
+        old_at.emplace(XtName(drawn[i]), i);
+    std::vector<char> kept(drawn.size(), 0);
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        auto it = old_at.find(*wanted[k].name);
+        if (it == old_at.end() || drawn_pictures[it->second] != wanted[k].picture) continue;
+        icons[k] = drawn[it->second];
+        kept[it->second] = 1;
+    }
+    std::vector<Widget> gone;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (!kept[i]) gone.push_back(drawn[i]);
+    if (gone.empty()) return;
+    XtUnmanageChildren(gone.data(), static_cast<Cardinal>(gone.size()));
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+        destroy_now(*it);
+}
+
 } // namespace
 
 void fit_icon_area() {
@@ -392,7 +465,10 @@ void fit_icon_area() {
 }
 
 void DrawFileArea() {
-    if (!dir_xpm) make_pictures();
+    if (!dir_xpm) {
+        make_pictures();
+        ResourceList().add(XmNinsertPosition, insert_position).set_on(fm_container);
+    }
     if (dir_upone) XtSetSensitive(dir_upone, current_wd == "/" ? False : True);
 
     // While the icons change, the icon area is unmapped: every gadget the container removes
@@ -404,45 +480,64 @@ void DrawFileArea() {
     // Every drawing starts at the top left: a scroll position is no place in other icons.
     scroll_to(0, 0);
 
-    remove_old_icons();
-    drawn.clear();
-    drawn_sizes.clear();
+    // A redraw of the directory shown keeps the icons that are still as they were, and
+    // makes only the new ones, each at its place among them: the toolkit's cost of making
+    // and destroying an icon grows with the icons there are.
+    std::vector<wanted_icon> wanted = icons_of_list();
+    std::vector<Widget> icons(wanted.size(), nullptr);
+    bool same_directory = !drawn.empty() && current_wd == drawn_directory;
+    int own_children = 0; // the container's own, before every icon
+    if (same_directory) {
+        keep_icons(wanted, icons);
+        ResourceList()
+            .add(XmNselectedObjects, static_cast<WidgetList>(nullptr))
+            .add(XmNselectedObjectCount, 0)
+            .set_on(fm_container);
+        Cardinal children = 0;
+        XtVaGetValues(fm_container, XmNnumChildren, &children, nullptr);
+        own_children = static_cast<int>(children) -
+                       static_cast<int>(std::count_if(icons.begin(), icons.end(),
+                                                      [](Widget w) { return w != nullptr; }));
+    } else {
+        remove_old_icons();
+    }
+    for (size_t k = 0; k < wanted.size(); ++k)
+        if (!icons[k])
+            icons[k] = make_icon(*wanted[k].name, wanted[k].picture,
+                                 same_directory ? static_cast<int>(k) : -1, own_children);
     file_icons.assign(static_cast<size_t>(fileptr), nullptr);
     old_fp = fileptr;
-
-    bool at_root = current_wd == "/";
-    std::vector<Widget>& made = drawn;
-    made.reserve(static_cast<size_t>(fileptr));
-    for (int i = 0; i < fileptr; ++i) {
-        const dirlist_entry& e = files[static_cast<size_t>(i)];
-        if (e.kind != entry_directory) continue;
-        if (at_root && e.name == "..") continue;
-        std::string full = join_path(current_wd, e.name);
-        Pixmap picture = SMB_is_shared(full.c_str()) ? sdir_xpm : dir_xpm;
-        Widget icon = make_icon(e.name, picture);
-        file_icons[static_cast<size_t>(i)] = icon;
-        made.push_back(icon);
+    drawn_pictures.clear();
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        file_icons[wanted[k].slot] = icons[k];
+        drawn_pictures.push_back(wanted[k].picture);
     }
-    for (int i = 0; i < fileptr; ++i) {
-        const dirlist_entry& e = files[static_cast<size_t>(i)];
-        if (e.kind != entry_other && e.kind != entry_link) continue;
-        Widget icon = make_icon(e.name, e.kind == entry_link ? lfile_xpm : file_xpm);
-        file_icons[static_cast<size_t>(i)] = icon;
-        made.push_back(icon);
-    }
+    drawn = std::move(icons);
+    drawn_directory = current_wd;
 
     // The toolkit, left to itself, keeps the cell size of the first drawing and grows the
     // icon area a row at a time; so the program sets this drawing's cell and the whole size
     // first, and the one XtManageChildren below places every icon in room already there.
-    drawn_sizes.reserve(made.size());
-    for (Widget w : made)
+    drawn_sizes.clear();
+    drawn_sizes.reserve(drawn.size());
+    for (Widget w : drawn)
         drawn_sizes.push_back(extent_of(w));
     fitted_layout fit = plan_for_view(space_of_view());
     const icon_layout& plan = fit.plan;
     fitting = true; // the layout is this drawing's to make
     apply_layout(fit);
     XmContainerRelayout(fm_container); // forgets the last drawing's cells
-    if (plan.placed > 0) XtManageChildren(made.data(), static_cast<Cardinal>(plan.placed));
+    // The icons that have a place are managed (the new ones together, in one call), those
+    // past the coordinate limit not; a kept icon may have moved either way.
+    std::vector<Widget> manage, unmanage;
+    for (size_t k = 0; k < drawn.size(); ++k) {
+        bool placed = k < plan.placed;
+        if (placed != static_cast<bool>(XtIsManaged(drawn[k])))
+            (placed ? manage : unmanage).push_back(drawn[k]);
+    }
+    if (!unmanage.empty())
+        XtUnmanageChildren(unmanage.data(), static_cast<Cardinal>(unmanage.size()));
+    if (!manage.empty()) XtManageChildren(manage.data(), static_cast<Cardinal>(manage.size()));
     XmContainerRelayout(fm_container);
     fitting = false;
     scroll_to(0, 0);
@@ -450,5 +545,5 @@ void DrawFileArea() {
 
     // The keyboard goes on in the new icons, unless the user is typing a path.
     if (hide && !focus_in_path_field && plan.placed > 0)
-        XmProcessTraversal(made.front(), XmTRAVERSE_CURRENT);
+        XmProcessTraversal(drawn.front(), XmTRAVERSE_CURRENT);
 }

@@ -199,6 +199,15 @@ void show_dir(const std::string& path) {
     pump();
 }
 
+void refresh_with_focus_on(const std::string& name) {
+    Widget icon = icon_named(name);
+    ASSERT_NE(icon, nullptr) << "no icon " << name;
+    XmProcessTraversal(icon, XmTRAVERSE_CURRENT);
+    pump();
+    refresh();
+    pump();
+}
+
 void activate_menu_item(const std::string& item_name) {
     Widget menubar = named(top_level, "fm_main_window.menubar");
     ASSERT_NE(menubar, nullptr);

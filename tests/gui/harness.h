@@ -54,6 +54,9 @@ Pixmap icon_pixmap(Widget icon);
 void select_icon(const std::string& name);
 // Loads `path` and draws it, as opening a directory does.
 void show_dir(const std::string& path);
+// Puts the keyboard focus on the icon named `name`, then reloads the directory shown, as a
+// command does after it acted.
+void refresh_with_focus_on(const std::string& name);
 // Finds the menu item by its widget name and activates it as a click would.
 void activate_menu_item(const std::string& item_name);
 // Sends the shell's window a WM_DELETE_WINDOW message, as a window manager would.

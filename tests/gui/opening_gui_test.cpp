@@ -291,10 +291,7 @@ TEST(Focus, StaysInThePathFieldAfterEnterThere) {
     EXPECT_EQ(XmGetFocusWidget(top_level), fm_textfield);
     // A redraw from elsewhere (a command's reload) with the focus in the icon area puts it
     // on the first icon of the new drawing.
-    XmProcessTraversal(icon_named(".."), XmTRAVERSE_CURRENT);
-    pump();
-    refresh();
-    pump();
+    refresh_with_focus_on("..");
     EXPECT_EQ(XmGetFocusWidget(top_level), icon_named("."));
 }
 
