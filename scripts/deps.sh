@@ -10,6 +10,7 @@ packages=(
     findutils coreutils util-linux python3
     samba-common-bin clang libclang-rt-dev
     valgrind libxfixes-dev
+    libjemalloc2 libjemalloc-dev
 )
 
 missing=()
