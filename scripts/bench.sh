@@ -2,36 +2,43 @@
 # Benchmark of directory display (not a test): draws directories of 1,000, 10,000 and
 # 30,000 entries with names of mixed length in the realized main window, and beside them
 # the toolkit's floor, the same number of bare icon gadgets made unmanaged in a container
-# sized first and managed in one call. Each figure is the median of BENCH_RUNS runs (3),
-# each run a fresh process, program and floor taking turns.
+# sized first and managed in one call. Each is run with the program's allocator (jemalloc)
+# and with the C library's. Each figure is the median of BENCH_RUNS runs (3), each run a
+# fresh process, all kinds taking turns.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 . "$root/scripts/xvfb.sh"
 start_xvfb
 trap stop_xvfb EXIT
-bench="$root/build/tests/bench/bench_draw"
 runs=${BENCH_RUNS:-3}
+declare -A binary=([jemalloc]="$root/build/tests/bench/bench_draw"
+    [libc]="$root/build/tests/bench/bench_draw_libc")
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+column() { printf '%s\n' "${@:2}" | awk -v c="$1" '{print $c}' | median; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
-printf '%8s %9s %9s %10s %9s %11s %12s %11s %13s\n' entries "load (s)" "draw (s)" "redraw (s)" \
-    "peak MiB" "floor draw" "floor redraw" "draw/floor" "redraw/floor"
+printf '%8s %9s %7s %7s %7s %7s %9s %7s %7s %7s %7s\n' entries allocator load draw redraw \
+    reload "reload1%" "peak MiB" floor "floor re" "d/floor"
 for n in ${BENCH_SIZES:-1000 10000 30000}; do
-    program=() floor=()
+    declare -A program=() floor=()
     for _ in $(seq "$runs"); do
-        program+=("$("$bench" program "$n")")
-        floor+=("$("$bench" floor "$n")")
+        for a in jemalloc libc; do
+            program[$a]+="$("${binary[$a]}" program "$n")"$'\n'
+            floor[$a]+="$("${binary[$a]}" floor "$n")"$'\n'
+        done
     done
-    column() { printf '%s\n' "${@:2}" | awk -v c="$1" '{print $c}' | median; }
-    load=$(column 3 "${program[@]}")
-    draw=$(column 4 "${program[@]}")
-    redraw=$(column 5 "${program[@]}")
-    rss=$(column 6 "${program[@]}")
-    floor_draw=$(column 4 "${floor[@]}")
-    floor_redraw=$(column 5 "${floor[@]}")
-    printf '%8s %9s %9s %10s %9.1f %11s %12s %11.2f %13.2f\n' "$n" "$load" "$draw" "$redraw" \
-        "$(awk -v r="$rss" 'BEGIN {print r / 1024}')" "$floor_draw" "$floor_redraw" \
-        "$(awk -v a="$draw" -v b="$floor_draw" 'BEGIN {print a / b}')" \
-        "$(awk -v a="$redraw" -v b="$floor_redraw" 'BEGIN {print a / b}')"
+    declare -A draw=()
+    for a in jemalloc libc; do
+        mapfile -t p < <(printf '%s' "${program[$a]}")
+        mapfile -t f < <(printf '%s' "${floor[$a]}")
+        draw[$a]=$(column 4 "${p[@]}")
+        floor_draw=$(column 4 "${f[@]}")
+        printf '%8s %9s %7s %7s %7s %7s %9s %9.1f %7s %7s %7s\n' "$n" "$a" "$(column 3 "${p[@]}")" \
+            "${draw[$a]}" "$(column 5 "${p[@]}")" "$(column 6 "${p[@]}")" "$(column 7 "${p[@]}")" \
+            "$(awk -v r="$(column 8 "${p[@]}")" 'BEGIN {print r / 1024}')" "$floor_draw" \
+            "$(column 5 "${f[@]}")" "$(ratio "${draw[$a]}" "$floor_draw")"
+    done
+    echo "         draw with jemalloc / draw with libc: $(ratio "${draw[jemalloc]}" "${draw[libc]}")"
 done

@@ -1,12 +1,15 @@
 // Benchmark (not a test): draws a directory of N entries with names of mixed length in the
 // realized main window, and beside it the toolkit's floor for the same icons.
-//   bench_draw program N - load_dir, then DrawFileArea of the fresh directory; then a
-//                          redraw as pressing Enter in the path field makes it
+//   bench_draw program N - load_dir, then DrawFileArea of the fresh directory; then, each
+//                          as pressing Enter in the path field makes it: a redraw of
+//                          another directory of N entries, a reload of that one unchanged,
+//                          and a reload after 1 % of its entries were renamed
 //   bench_draw floor N   - the same number of bare icon gadgets (only their names, the same
 //                          names) made unmanaged in a container sized to their grid first,
 //                          and managed in one call; then all destroyed and made again
-// Prints one line: mode, N, seconds of the load (program only), of the first drawing and
-// of the redraw (each until the X server has handled everything), peak RSS in KiB.
+// Prints one line: mode, N, seconds of the load (program only), of the first drawing, of
+// the redraw (each until the X server has handled everything), of the two reloads (program
+// only), peak RSS in KiB.
 #include "browser/filearea.h"
 #include "browser/getdir.h"
 #include "browser/main.h"
@@ -51,7 +54,7 @@ long peak_rss_kib() {
 
 // A tenth of the entries are directories, the rest files; the names run from a few
 // characters to some forty, in both cases, as a real directory's do.
-std::string make_directory(int entries) {
+std::string make_directory(int entries, const std::string& prefix = "") {
     char templ[] = "/tmp/quorvel-bench-XXXXXX";
     std::string dir = mkdtemp(templ);
     static const char* const stems[] = {"a",
@@ -66,7 +69,7 @@ std::string make_directory(int entries) {
                                         "invoice "};
     constexpr size_t stem_count = sizeof stems / sizeof stems[0];
     for (int i = 0; i < entries - 2; ++i) {
-        std::string name = stems[static_cast<size_t>(i) % stem_count] + std::to_string(i);
+        std::string name = prefix + stems[static_cast<size_t>(i) % stem_count] + std::to_string(i);
         if (i % 7 == 3) name += ".tar.gz";
         std::string path = dir + "/" + name;
         if (i % 10 == 0)
@@ -77,9 +80,21 @@ std::string make_directory(int entries) {
     return dir;
 }
 
-// Presses Return in the path field, as the user redrawing the directory would: the
-// redraw runs inside the toolkit's dispatch of the key.
-void press_return() {
+// Renames every hundredth entry: 1 % of the icons go, as many new ones come.
+void change_one_percent(const std::string& dir) {
+    int n = 0;
+    for (int i = 0; i < fileptr; ++i) {
+        const std::string& name = files[static_cast<size_t>(i)].name;
+        if (name == "." || name == ".." || n++ % 100 != 0) continue;
+        std::string from = dir + "/" + name;
+        rename(from.c_str(), (from + ".renamed").c_str());
+    }
+}
+
+// Types `path` into the path field and presses Return, as the user would: the drawing runs
+// inside the toolkit's dispatch of the key.
+void press_return(const std::string& path) {
+    XmTextFieldSetString(fm_textfield, const_cast<char*>(path.c_str()));
     Display* dpy = XtDisplay(fm_textfield);
     XmProcessTraversal(fm_textfield, XmTRAVERSE_CURRENT);
     settle();
@@ -147,8 +162,10 @@ int main(int argc, char** argv) {
     XtPopup(top_level, XtGrabNone);
     settle();
 
-    double load = 0, first = 0, again = 0;
+    double load = 0, first = 0, again = 0, reload = 0, reload_changed = 0;
+    std::string other;
     if (mode == "program") {
+        other = make_directory(entries, "other ");
         auto start = std::chrono::steady_clock::now();
         load_dir(dir.c_str());
         load = seconds_since(start);
@@ -157,8 +174,19 @@ int main(int argc, char** argv) {
         settle();
         first = seconds_since(start);
         start = std::chrono::steady_clock::now();
-        press_return();
+        press_return(other);
         again = seconds_since(start);
+        start = std::chrono::steady_clock::now();
+        press_return(other);
+        reload = seconds_since(start);
+        change_one_percent(other);
+        start = std::chrono::steady_clock::now();
+        press_return(other);
+        reload_changed = seconds_since(start);
+        if (current_wd != other) {
+            fprintf(stderr, "bench_draw: the path field did not open %s\n", other.c_str());
+            return 1;
+        }
     } else {
         // The names in the program's order (directories first), then an empty container
         // that the program no longer lays out when the window changes: the floor is the
@@ -187,7 +215,9 @@ int main(int argc, char** argv) {
         settle();
         again = seconds_since(start);
     }
-    printf("%s %d %.3f %.3f %.3f %ld\n", mode.c_str(), entries, load, first, again, peak_rss_kib());
+    printf("%s %d %.3f %.3f %.3f %.3f %.3f %ld\n", mode.c_str(), entries, load, first, again, reload,
+           reload_changed, peak_rss_kib());
     run_and_wait({"rm", "-rf", "--", dir});
+    if (!other.empty()) run_and_wait({"rm", "-rf", "--", other});
     return 0;
 }
