@@ -89,13 +89,21 @@ TEST(Reload, KeepsWhatStaysAndEndsAsAFreshDrawing) {
             write_file(d / n, "");
         show_dir(d.path());
         std::map<std::string, Widget> before;
-        static std::vector<std::string> destroyed;
+        // Each icon destroyed, and whether an icon of the new entries stood already then.
+        static std::vector<std::string> destroyed, new_names;
+        static bool destroyed_after_new = false;
         destroyed.clear();
+        destroyed_after_new = false;
+        new_names = c.new_dirs;
+        new_names.insert(new_names.end(), c.new_files.begin(), c.new_files.end());
         for (const std::string& n : icon_names()) {
             before[n] = icon_named(n);
-            XtAddCallback(
-                before[n], XmNdestroyCallback,
-                [](Widget w, XtPointer, XtPointer) { destroyed.push_back(XtName(w)); }, nullptr);
+            auto note = [](Widget w, XtPointer, XtPointer) {
+                destroyed.push_back(XtName(w));
+                for (const std::string& fresh : new_names)
+                    destroyed_after_new = destroyed_after_new || icon_named(fresh);
+            };
+            XtAddCallback(before[n], XmNdestroyCallback, note, nullptr);
         }
         select_icon("..");
 
@@ -126,6 +134,7 @@ TEST(Reload, KeepsWhatStaysAndEndsAsAFreshDrawing) {
         std::sort(should_go.begin(), should_go.end());
         std::sort(destroyed.begin(), destroyed.end());
         EXPECT_EQ(destroyed, should_go) << "destroyed, where only the vanished and the changed go";
+        EXPECT_FALSE(destroyed_after_new) << "an old icon went after a new one was made";
         for (const auto& [name, widget] : before)
             if (!std::binary_search(should_go.begin(), should_go.end(), name)) {
                 EXPECT_EQ(icon_named(name), widget) << name << " not kept";
