@@ -9,7 +9,7 @@ packages=(
     xvfb xdotool x11-utils mwm xfonts-base xfonts-75dpi xfonts-100dpi imagemagick
     findutils coreutils util-linux python3
     samba-common-bin clang libclang-rt-dev
-    valgrind libxfixes-dev
+    valgrind
     libjemalloc2 libjemalloc-dev
 )
 
