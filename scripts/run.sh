@@ -3,7 +3,8 @@
 # Xvfb, writes a screenshot of the main window and stops.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh" "$root/build"
+# Only the program: the tests are built by scripts/test.sh.
+QUORVEL_TARGET=quorvel "$root/scripts/build.sh" "$root/build"
 bin="$root/build/quorvel"
 
 if [ -n "${DISPLAY:-}" ]; then
