@@ -5,7 +5,9 @@
 start_xvfb() {
     local numfile
     numfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+    # -noreset: by default the server resets when its last client goes, and refuses the
+    # connections that come in meanwhile; between two tests that is any moment.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
     XVFB_PID=$!
     local tries=0
     until [ -s "$numfile" ]; do
