@@ -932,17 +932,21 @@ bool write_temp_beside(const std::string& path, const file_owner& owner, std::st
     return true;
 }
 
-bool read_whole(const std::string& path, std::string& out) {
-    fd_holder fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return false;
+// Appends what is left to read of `fd` to `out`.
+bool read_rest(int fd, std::string& out) {
     char buf[65536];
     for (;;) {
-        ssize_t n = read(fd.get(), buf, sizeof buf);
+        ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
         out.append(buf, static_cast<size_t>(n));
     }
+}
+
+bool read_whole(const std::string& path, std::string& out) {
+    fd_holder fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.get() >= 0 && read_rest(fd.get(), out);
 }
 
 // Makes `backup` the old contents of `old`: a second name of the same file where the
@@ -1067,14 +1071,7 @@ bool current_state(const std::string& path, file_state& out) {
     out.ino = st.st_ino;
     out.size = st.st_size;
     out.mtime = st.st_mtim;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd.get(), buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        out.text.append(buf, static_cast<size_t>(n));
-    }
+    return read_rest(fd.get(), out.text);
 }
 
 // Holds an exclusive lock on the file at `path` (on its directory while there is none), so
