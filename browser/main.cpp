@@ -25,8 +25,6 @@
 #include <string>
 #include <unistd.h>
 
-XtAppContext app = nullptr;
-Widget top_level = nullptr;
 Widget fm_scroll1 = nullptr;
 Widget fm_textfield = nullptr;
 Widget fm_container = nullptr;

@@ -1,12 +1,12 @@
 // Start-up and the main window's widgets, shared by the whole program.
 #pragma once
 
+#include "support/toolkit.h"
+
 #include <X11/Intrinsic.h>
 #include <cstddef>
 #include <sys/types.h>
 
-extern XtAppContext app;
-extern Widget top_level;     // the application shell, parent of every dialog and window
 extern Widget fm_scroll1;    // the scrolled window around the icon area
 extern Widget fm_textfield;  // the path field
 extern Widget fm_container;  // the icon area

@@ -1,7 +1,7 @@
 #include "commands/filecmd.h"
 
 #include "browser/getdir.h"
-#include "browser/main.h"
+#include "support/toolkit.h"
 #include "browser/permission.h"
 #include "messages/errormsg.h"
 #include "messages/helpsys.h"

@@ -1,6 +1,5 @@
 #include "commands/getinfo.h"
 
-#include "browser/main.h"
 #include "browser/permission.h"
 #include "commands/filecmd.h"
 #include "icons/infobig_xpm.h"

@@ -1,6 +1,6 @@
 #include "icons/xpm_pixmap.h"
 
-#include "browser/main.h"
+#include "support/toolkit.h"
 
 #include <X11/xpm.h>
 

@@ -1,6 +1,6 @@
 #include "messages/errormsg.h"
 
-#include "browser/main.h"
+#include "support/toolkit.h"
 #include "messages/helpsys.h"
 #include "support/resourcelist.h"
 #include "support/xmholders.h"

@@ -1,6 +1,5 @@
 #include "messages/helpsys.h"
 
-#include "browser/main.h"
 #include "messages/help_texts.h"
 #include "support/dialogs.h"
 #include "support/resourcelist.h"

@@ -1,6 +1,6 @@
 #include "sharing/nfs.h"
 
-#include "browser/main.h"
+#include "support/toolkit.h"
 #include "sharing/smbconfig.h"
 #include "support/busy.h"
 #include "support/childproc.h"

@@ -1,6 +1,6 @@
 #include "sharing/smbconfig.h"
 
-#include "browser/main.h"
+#include "support/toolkit.h"
 #include "sharing/smbshare.h"
 #include "support/busy.h"
 #include "support/childproc.h"

@@ -1,6 +1,5 @@
 #include "sharing/smbshare.h"
 
-#include "browser/main.h"
 #include "support/dialogs.h"
 #include "support/resourcelist.h"
 #include "support/xmholders.h"

@@ -1,6 +1,6 @@
 #include "support/dialogs.h"
 
-#include "browser/main.h"
+#include "support/toolkit.h"
 #include "support/resourcelist.h"
 #include "support/textwrap.h"
 #include "support/xmholders.h"

@@ -1,6 +1,6 @@
 #include "support/xerrors.h"
 
-#include "browser/main.h"
+#include "support/toolkit.h"
 
 #include <X11/IntrinsicP.h>
 #include <X11/Shell.h>

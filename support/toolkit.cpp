@@ -1,0 +1,4 @@
+#include "support/toolkit.h"
+
+XtAppContext app = nullptr;
+Widget top_level = nullptr;
