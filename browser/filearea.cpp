@@ -6,6 +6,7 @@
 #include "icons/browser_icons.h"
 #include "icons/xpm_pixmap.h"
 #include "sharing/smbconfig.h"
+#include "support/paths.h"
 #include "support/resourcelist.h"
 #include "support/xmholders.h"
 

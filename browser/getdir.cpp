@@ -114,7 +114,3 @@ std::string getparent() {
     return ".";
 }
 
-std::string join_path(const std::string& dir, const std::string& name) {
-    if (dir == "/") return "/" + name;
-    return dir + "/" + name;
-}

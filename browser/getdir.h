@@ -31,8 +31,5 @@ int compare_name(const dirlist_entry& a, const dirlist_entry& b);
 void refresh();
 // The lexical parent of current_wd; nothing is looked up on disk.
 std::string getparent();
-// The path of an item named `name` in directory `dir`: "/" and the name at the root,
-// otherwise dir, "/" and the name, with nothing normalised.
-std::string join_path(const std::string& dir, const std::string& name);
 // Room for the first 100 entries; called once by start-up.
 void allocate_dir_list();

@@ -10,6 +10,7 @@
 #include "messages/helpsys.h"
 #include "sharing/nfs.h"
 #include "sharing/smbshare.h"
+#include "support/paths.h"
 #include "support/xmholders.h"
 
 #include <cstdlib>

@@ -3,6 +3,7 @@
 #include "browser/getdir.h"
 #include "browser/main.h"
 #include "browser/openfile.h"
+#include "support/paths.h"
 #include "support/resourcelist.h"
 
 #include <Xm/Container.h>

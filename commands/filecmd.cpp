@@ -1,14 +1,15 @@
 #include "commands/filecmd.h"
 
 #include "browser/getdir.h"
-#include "support/toolkit.h"
 #include "browser/permission.h"
 #include "messages/errormsg.h"
 #include "messages/helpsys.h"
 #include "support/busy.h"
 #include "support/childproc.h"
 #include "support/dialogs.h"
+#include "support/paths.h"
 #include "support/resourcelist.h"
+#include "support/toolkit.h"
 #include "support/xmholders.h"
 
 #include <Xm/Form.h>
@@ -209,15 +210,6 @@ std::string delete_question_text(const std::string& path, bool is_directory) {
     return "Really delete " + path + "?";
 }
 
-std::string last_name(const std::string& path) {
-    size_t end = path.size();
-    while (end > 0 && path[end - 1] == '/')
-        --end;
-    size_t slash = path.rfind('/', end == 0 ? 0 : end - 1);
-    size_t start = (slash == std::string::npos || end == 0) ? 0 : slash + 1;
-    return path.substr(start, end - start);
-}
-
 bool pin_item(const std::string& path, pinned_item& pin) {
     pin = {};
     std::string name = last_name(path);
@@ -386,22 +378,6 @@ void CopyMoveFile(const char* path, int operation) {
     dialog_keys(form, cm_ok, cm_cancel);
 
     XtPopup(dlg->shell, XtGrabExclusive);
-}
-
-std::string cm_full_path(const std::string& text, const std::string& wd) {
-    if (!text.empty() && text[0] == '/') return text;
-    return wd + "/" + text;
-}
-
-std::string lexical_parent(const std::string& path) {
-    if (path.empty()) return ".";
-    size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/')
-        --end;
-    size_t slash = path.rfind('/', end - 1);
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 int copy_move_refusal(const std::string& source, const std::string& dest, int operation) {

@@ -49,8 +49,6 @@ struct pinned_item {
     FdHolder item;    // O_PATH | O_NOFOLLOW, opened in `parent`
     std::string name; // the item's name in `parent`
 };
-// The last name of `path` (trailing "/" ignored): "" for "/" or "".
-std::string last_name(const std::string& path);
 // Pins the item `path` names. False when there is no such item or the path has no last
 // name (it is "/"); `pin` is then left empty.
 bool pin_item(const std::string& path, pinned_item& pin);
@@ -75,12 +73,6 @@ std::string find_in_path(const std::string& name, const char* search_path);
 // The delete question's message for `path`.
 std::string delete_question_text(const std::string& path, bool is_directory);
 
-// A copy and move field's text as a full path: unchanged when it begins with "/",
-// otherwise `wd`, "/" and the text (the empty text included).
-std::string cm_full_path(const std::string& text, const std::string& wd);
-// `path` cut before its last "/" (trailing ones ignored); "/" when that is the first one,
-// "." when there is none. Nothing is looked up on disk.
-std::string lexical_parent(const std::string& path);
 // The checks of a copy (operation 1) or move (0) between two full paths, in their order:
 // 0 when the tool may run, else the warning code (8, 9 or 11).
 int copy_move_refusal(const std::string& source, const std::string& dest, int operation);

@@ -11,6 +11,7 @@
 #include "support/busy.h"
 #include "support/childproc.h"
 #include "support/dialogs.h"
+#include "support/paths.h"
 #include "support/resourcelist.h"
 #include "support/xmholders.h"
 

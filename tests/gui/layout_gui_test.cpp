@@ -6,6 +6,7 @@
 
 #include "browser/filearea.h"
 #include "browser/getdir.h"
+#include "support/paths.h"
 #include "support/resourcelist.h"
 #include "tests/support/test_support.h"
 

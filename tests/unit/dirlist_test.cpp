@@ -1,5 +1,6 @@
 #include "browser/getdir.h"
 
+#include "support/paths.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "browser/permission.h"
 #include "commands/filecmd.h"
 #include "commands/getinfo.h"
+#include "support/paths.h"
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
