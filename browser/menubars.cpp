@@ -2,6 +2,7 @@
 
 #include "browser/main.h"
 #include "browser/menucallback.h"
+#include "browser/menucodes.h"
 #include "support/resourcelist.h"
 #include "support/xmholders.h"
 
@@ -16,7 +17,7 @@ Widget dir_upone = nullptr;
 
 namespace {
 
-Widget menu_item(Widget menu, const char* name, const char* label, int code,
+Widget menu_item(Widget menu, const char* name, const char* label, menu_code code,
                  KeySym mnemonic = NoSymbol) {
     ResourceList create_r;
     if (mnemonic != NoSymbol) create_r.add(XmNmnemonic, mnemonic);
@@ -49,33 +50,33 @@ Widget CreateMenuBar(Widget parent) {
     XtManageChild(menubar);
 
     Widget file_pulldown = pulldown(menubar, "file_pulldown");
-    menu_item(file_pulldown, "file_run", "Run...", 101);
-    menu_item(file_pulldown, "file_copy", "Copy", 102);
-    menu_item(file_pulldown, "file_move", "Move", 103);
-    menu_item(file_pulldown, "file_delete", "Delete", 104);
-    menu_item(file_pulldown, "file_info", "Info", 105);
-    menu_item(file_pulldown, "file_find", "Find...", 107);
-    menu_item(file_pulldown, "file_exit", "Exit", 106, XK_X);
+    menu_item(file_pulldown, "file_run", "Run...", menu_run);
+    menu_item(file_pulldown, "file_copy", "Copy", menu_copy);
+    menu_item(file_pulldown, "file_move", "Move", menu_move);
+    menu_item(file_pulldown, "file_delete", "Delete", menu_delete);
+    menu_item(file_pulldown, "file_info", "Info", menu_info);
+    menu_item(file_pulldown, "file_find", "Find...", menu_find);
+    menu_item(file_pulldown, "file_exit", "Exit", menu_exit, XK_X);
 
     Widget dir_pulldown = pulldown(menubar, "dir_pulldown");
-    menu_item(dir_pulldown, "dir_create", "Create...", 400);
+    menu_item(dir_pulldown, "dir_create", "Create...", menu_dir_create);
     separator(dir_pulldown, "dir_sep_1");
-    menu_item(dir_pulldown, "dir_goto", "Goto...", 401);
-    menu_item(dir_pulldown, "dir_home", "Home", 402);
-    dir_upone = menu_item(dir_pulldown, "dir_upone", "Up", 403);
+    menu_item(dir_pulldown, "dir_goto", "Goto...", menu_dir_goto);
+    menu_item(dir_pulldown, "dir_home", "Home", menu_dir_home);
+    dir_upone = menu_item(dir_pulldown, "dir_upone", "Up", menu_dir_up);
 
     // Built for everyone; reachable only through the Share cascade below.
     Widget share_pulldown = pulldown(menubar, "share_pulldown");
-    menu_item(share_pulldown, "share_smb_addshare", "Add SMB share", 301);
-    menu_item(share_pulldown, "share_smb_listshares", "List SMB shares", 302);
+    menu_item(share_pulldown, "share_smb_addshare", "Add SMB share", menu_smb_add_share);
+    menu_item(share_pulldown, "share_smb_listshares", "List SMB shares", menu_smb_list_shares);
     separator(share_pulldown, "share_sep_1");
-    menu_item(share_pulldown, "share_smb_config", "SMB Server...", 300);
-    menu_item(share_pulldown, "share_nfs_config", "NFS Server...", 303);
+    menu_item(share_pulldown, "share_smb_config", "SMB Server...", menu_smb_server);
+    menu_item(share_pulldown, "share_nfs_config", "NFS Server...", menu_nfs_server);
 
     Widget help_pulldown = pulldown(menubar, "help_pulldown");
-    menu_item(help_pulldown, "help_general", "General Help", 1000);
+    menu_item(help_pulldown, "help_general", "General Help", menu_general_help);
     separator(help_pulldown, "help_sep");
-    menu_item(help_pulldown, "help_about", "About...", 1002);
+    menu_item(help_pulldown, "help_about", "About...", menu_about);
 
     cascade(menubar, "File", file_pulldown);
     cascade(menubar, "Directory", dir_pulldown);

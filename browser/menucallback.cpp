@@ -1,6 +1,7 @@
 #include "browser/menucallback.h"
 
 #include "browser/getdir.h"
+#include "browser/menucodes.h"
 #include "browser/selection.h"
 #include "commands/dircmd.h"
 #include "commands/filecmd.h"
@@ -19,29 +20,29 @@
 namespace {
 
 struct menu_command {
-    int code;
+    menu_code code;
     void (*with_path)(const char* path); // with a selected item; null: as without one
     void (*without_path)();              // without a selected item; null: nothing
 };
 
 const menu_command menu_commands[] = {
-    {101, RunSelectedFile, RunUnselectedFile},
-    {102, CopyFile, [] { CopyFile(nullptr); }},
-    {103, MoveFile, [] { MoveFile(nullptr); }},
-    {104, DeleteFile, nullptr},
-    {105, display_info, [] { display_info(current_wd.c_str()); }},
-    {106, nullptr, [] { exit(0); }},
-    {107, nullptr, FindFileDialog},
-    {300, nullptr, SMB_server_config},
-    {301, SMB_add_share, [] { SMB_add_share(nullptr); }},
-    {302, nullptr, SMB_list_shares},
-    {303, nullptr, nfs_server_config},
-    {400, nullptr, dir_create_func},
-    {401, nullptr, chdir_goto},
-    {402, nullptr, chdir_home},
-    {403, nullptr, chdir_up},
-    {1000, nullptr, GeneralHelp},
-    {1002, nullptr, HelpAbout},
+    {menu_run, RunSelectedFile, RunUnselectedFile},
+    {menu_copy, CopyFile, [] { CopyFile(nullptr); }},
+    {menu_move, MoveFile, [] { MoveFile(nullptr); }},
+    {menu_delete, DeleteFile, nullptr},
+    {menu_info, display_info, [] { display_info(current_wd.c_str()); }},
+    {menu_exit, nullptr, [] { exit(0); }},
+    {menu_find, nullptr, FindFileDialog},
+    {menu_smb_server, nullptr, SMB_server_config},
+    {menu_smb_add_share, SMB_add_share, [] { SMB_add_share(nullptr); }},
+    {menu_smb_list_shares, nullptr, SMB_list_shares},
+    {menu_nfs_server, nullptr, nfs_server_config},
+    {menu_dir_create, nullptr, dir_create_func},
+    {menu_dir_goto, nullptr, chdir_goto},
+    {menu_dir_home, nullptr, chdir_home},
+    {menu_dir_up, nullptr, chdir_up},
+    {menu_general_help, nullptr, GeneralHelp},
+    {menu_about, nullptr, HelpAbout},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "browser/getdir.h"
 #include "browser/permission.h"
 #include "messages/errormsg.h"
+#include "messages/help_texts.h"
 #include "messages/helpsys.h"
 #include "support/busy.h"
 #include "support/childproc.h"
@@ -193,7 +194,7 @@ void RunUnselectedFile() {
         XmCreatePromptDialog(top_level, const_cast<char*>("rundialog_sh"), r.data(), r.size());
     XtAddCallback(box, XmNokCallback, RunUnselectedFile_ok, nullptr);
     XtAddCallback(box, XmNcancelCallback, CancelCB, nullptr);
-    XtAddCallback(box, XmNhelpCallback, HelpTopic, int_client(101));
+    XtAddCallback(box, XmNhelpCallback, HelpTopic, int_client(topic_run));
     XtManageChild(box);
 }
 
@@ -289,7 +290,7 @@ void DeleteFile(const char* path) {
     free_with_shell(box, question);
     XtAddCallback(box, XmNokCallback, DeleteCB, question);
     XtAddCallback(box, XmNcancelCallback, CancelCB, nullptr);
-    XtAddCallback(box, XmNhelpCallback, HelpTopic, int_client(104));
+    XtAddCallback(box, XmNhelpCallback, HelpTopic, int_client(topic_delete));
     XtManageChild(box);
 }
 
@@ -310,15 +311,15 @@ void DeleteCB(Widget w, XtPointer client, XtPointer) {
 }
 
 void CopyFile(const char* path) {
-    CopyMoveFile(path, 1);
+    CopyMoveFile(path, cm_copy);
 }
 
 void MoveFile(const char* path) {
-    CopyMoveFile(path, 0);
+    CopyMoveFile(path, cm_move);
 }
 
 void CopyMoveFile(const char* path, int operation) {
-    bool copy = operation == 1;
+    bool copy = operation == cm_copy;
     auto* dlg = new cm_dialog;
     dlg->act = {dlg, operation};
     dlg->cancel = {dlg, cm_cancel_code};
@@ -374,7 +375,7 @@ void CopyMoveFile(const char* path, int operation) {
         .attach_widget(XmNleftAttachment, XmNleftWidget, cm_cancel)
         .attach_form(XmNrightAttachment);
     Widget cm_help = cm_button("cm_help", form, "Help", help_r);
-    XtAddCallback(cm_help, XmNactivateCallback, HelpTopic, int_client(102));
+    XtAddCallback(cm_help, XmNactivateCallback, HelpTopic, int_client(topic_copy_move));
     dialog_keys(form, cm_ok, cm_cancel);
 
     XtPopup(dlg->shell, XtGrabExclusive);
@@ -397,13 +398,13 @@ int copy_move_refusal(const std::string& source, const std::string& dest, int op
             return warn_destination_unwritable;
     }
 
-    if (operation == 0 && !IsWritable(src_st)) return warn_source_unremovable;
+    if (operation == cm_move && !IsWritable(src_st)) return warn_source_unremovable;
     return 0;
 }
 
 std::vector<std::string> copy_move_argv(const std::string& source, const std::string& dest,
                                         int operation) {
-    if (operation != 1) return {"mv", "--", source, dest};
+    if (operation != cm_copy) return {"mv", "--", source, dest};
     // Read as a file, a fifo would block cp for ever and a device would be read without end:
     // anything that is neither a file nor a directory is recreated as itself instead.
     struct stat st;
@@ -452,7 +453,7 @@ void CM_CB(Widget, XtPointer client, XtPointer) {
         return;
     }
     // mv renames over such an item without opening it; cp would open it.
-    if (operation == 1) {
+    if (operation == cm_copy) {
         special_item special = special_destination(source, dest);
         if (special.kind) {
             NoCanDoDetail(warn_destination_unwritable,

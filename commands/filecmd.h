@@ -21,7 +21,10 @@ void DeleteCB(Widget w, XtPointer client, XtPointer call);
 // path may be null: the source field then starts empty.
 void CopyFile(const char* path);
 void MoveFile(const char* path);
-void CopyMoveFile(const char* path, int operation); // operation: 1 copy, 0 move
+// The `operation` of a copy and move dialog.
+constexpr int cm_copy = 1;
+constexpr int cm_move = 0;
+void CopyMoveFile(const char* path, int operation); // cm_copy or cm_move
 void CM_CB(Widget w, XtPointer client, XtPointer call);
 
 // The client value of the copy and move dialog's Cancel button.
@@ -59,7 +62,7 @@ bool still_pinned(const pinned_item& pin);
 // directory (see run_file_tool).
 std::vector<std::string> remove_pinned_argv(const pinned_item& pin);
 
-// The tool and arguments of a checked copy (operation 1) or move (0): "cp --" for a file
+// The tool and arguments of a checked copy (cm_copy) or move (cm_move): "cp --" for a file
 // or a directory, "cp -R --" for anything else (a fifo, a device, a socket), which then
 // is recreated instead of read; "mv --" for a move.
 std::vector<std::string> copy_move_argv(const std::string& source, const std::string& dest,
@@ -73,7 +76,7 @@ std::string find_in_path(const std::string& name, const char* search_path);
 // The delete question's message for `path`.
 std::string delete_question_text(const std::string& path, bool is_directory);
 
-// The checks of a copy (operation 1) or move (0) between two full paths, in their order:
+// The checks of a copy (cm_copy) or move (cm_move) between two full paths, in their order:
 // 0 when the tool may run, else the warning code (8, 9 or 11).
 int copy_move_refusal(const std::string& source, const std::string& dest, int operation);
 

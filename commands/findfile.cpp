@@ -3,10 +3,12 @@
 #include "browser/getdir.h"
 #include "browser/main.h"
 #include "browser/menucallback.h"
+#include "browser/menucodes.h"
 #include "browser/permission.h"
 #include "commands/filecmd.h"
 #include "commands/getinfo.h"
 #include "messages/errormsg.h"
+#include "messages/help_texts.h"
 #include "messages/helpsys.h"
 #include "support/busy.h"
 #include "support/childproc.h"
@@ -82,13 +84,13 @@ results_window* build_results_window() {
     struct command_item {
         const char* name;
         const char* label;
-        int code;
+        menu_code code;
     };
-    const command_item commands[] = {{"file_run", "Run...", 101},
-                                     {"file_copy", "Copy", 102},
-                                     {"file_move", "Move", 103},
-                                     {"file_delete", "Delete", 104},
-                                     {"file_info", "Info", 105}};
+    const command_item commands[] = {{"file_run", "Run...", menu_run},
+                                     {"file_copy", "Copy", menu_copy},
+                                     {"file_move", "Move", menu_move},
+                                     {"file_delete", "Delete", menu_delete},
+                                     {"file_info", "Info", menu_info}};
     int slot = 0;
     for (const command_item& c : commands) {
         results_item& item = window->items[slot++];
@@ -102,7 +104,7 @@ results_window* build_results_window() {
     ResourceList file_r;
     file_r.add(XmNsubMenuId, pulldown).create_managed("File", xmCascadeButtonWidgetClass, menubar);
     Widget help = XtCreateManagedWidget("Help", xmCascadeButtonWidgetClass, menubar, nullptr, 0);
-    XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(200));
+    XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(topic_find_results));
     ResourceList help_r;
     help_r.add(XmNmenuHelpWidget, help).set_on(menubar);
 
@@ -285,7 +287,7 @@ void FindFileDialog() {
     XtAddCallback(home, XmNactivateCallback, find_b2_CB, dialog->start_field);
     XtAddCallback(find, XmNactivateCallback, find_CB, dialog);
     XtAddCallback(cancel, XmNactivateCallback, f_cancelCB, dialog->shell);
-    XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(107));
+    XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(topic_find));
     dialog_keys(bb, find, cancel);
 
     XtPopup(dialog->shell, XtGrabNone);

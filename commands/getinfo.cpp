@@ -5,6 +5,7 @@
 #include "icons/infobig_xpm.h"
 #include "icons/xpm_pixmap.h"
 #include "messages/errormsg.h"
+#include "messages/help_texts.h"
 #include "messages/helpsys.h"
 #include "support/dialogs.h"
 #include "support/resourcelist.h"
@@ -205,7 +206,7 @@ void display_info(const char* path) {
         .attach_widget(XmNtopAttachment, XmNtopWidget, aperms)
         .attach_form(XmNbottomAttachment);
     Widget help = with_default_ring(help_r.create_managed("size_w", xmPushButtonWidgetClass, form));
-    XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(105));
+    XtAddCallback(help, XmNactivateCallback, HelpTopic, int_client(topic_info));
     // OK both confirms and dismisses: Return and Escape press it.
     dialog_keys(form, ok, ok);
 

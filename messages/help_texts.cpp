@@ -53,32 +53,38 @@ const topic_entry topic_texts[] = {
          "delete the existing file."},
     {17, "The find command failed.  A POSIX-compliant find must be in your path for Find to work.  "
          "Ask your system administrator to install or reinstall GNU findutils."},
-    {101, "Enter the full path of the program to run and press Enter.  You need only enter the "
-          "name of the program if the program is in default search path."},
-    {102, "Enter the file or directory to be copied or moved (the \"source\") in the top text "
-          "field, and the place to which this item should be copied or moved (the \"destination\") "
-          "in the next text field.  Click OK to complete the operation."},
-    {104, "Click \"OK\" to delete the named item.  If the item is a directory, all subdirectories "
-          "will be removed as well.  Files which are deleted in this manner cannot be recovered."},
-    {105, "Various information about a file or directory are displayed here.  The first two lines "
-          "are the full path and size (or [Directory]).  The next three lines tell who owns the "
-          "file.  The permissions shows the permissions on the file in octal; this is the value in "
-          "the ST_MODE field after stat() of the file.  The permissions are translated into a more "
-          "meaningful form in the toggle buttons.  Toggling the buttons has no effect.  Press "
-          "\"OK\" to close this window."},
-    {107,
+    {topic_run,
+     "Enter the full path of the program to run and press Enter.  You need only enter the "
+     "name of the program if the program is in default search path."},
+    {topic_copy_move,
+     "Enter the file or directory to be copied or moved (the \"source\") in the top text "
+     "field, and the place to which this item should be copied or moved (the \"destination\") "
+     "in the next text field.  Click OK to complete the operation."},
+    {topic_delete,
+     "Click \"OK\" to delete the named item.  If the item is a directory, all subdirectories "
+     "will be removed as well.  Files which are deleted in this manner cannot be recovered."},
+    {topic_info,
+     "Various information about a file or directory are displayed here.  The first two lines "
+     "are the full path and size (or [Directory]).  The next three lines tell who owns the "
+     "file.  The permissions shows the permissions on the file in octal; this is the value in "
+     "the ST_MODE field after stat() of the file.  The permissions are translated into a more "
+     "meaningful form in the toggle buttons.  Toggling the buttons has no effect.  Press "
+     "\"OK\" to close this window."},
+    {topic_find,
      "Enter the pattern to search for in the top text field.  You may enter wildcards.  In the "
      "next text field, enter the directory to search; all subdirectories of this directory will "
      "also be searched if you have permission to read the directory.  Click \"/\" to start "
      "searching from the root directory; click \"Home\" to start searching from your home "
      "directory.  Click OK to search.  The results will appear in a new window."},
-    {200, "Select files and use options in the File menu to run, copy, move, delete, or get info "
-          "on the item.  You can copy a file or directory listed in the find window to the "
-          "directory displayed in the main window by dragging the list item to the file display in "
-          "the main window.  Use the middle button to darg and drop."},
-    {400, "This function creates a new subdirectory of the current directory.  Permissions can be "
-          "set using the toggle buttons.  Remember that you must have Read and Execute permissions "
-          "to list a directory."},
+    {topic_find_results,
+     "Select files and use options in the File menu to run, copy, move, delete, or get info "
+     "on the item.  You can copy a file or directory listed in the find window to the "
+     "directory displayed in the main window by dragging the list item to the file display in "
+     "the main window.  Use the middle button to darg and drop."},
+    {topic_dir_create,
+     "This function creates a new subdirectory of the current directory.  Permissions can be "
+     "set using the toggle buttons.  Remember that you must have Read and Execute permissions "
+     "to list a directory."},
 };
 
 } // namespace
