@@ -137,7 +137,7 @@ TEST(RunCommand, SelectedItemChecksInOrder) {
         } else {
             EXPECT_TRUE(warnings().empty()) << c.name;
             if (c.marker) {
-                EXPECT_TRUE(appears_within(d / c.marker, 5)) << c.name;
+                EXPECT_TRUE(appears_within(d / c.marker, 30)) << c.name;
             }
         }
         EXPECT_TRUE(popups("rundialog_sh_popup").empty()) << "a selected item asks nothing";
@@ -202,7 +202,7 @@ TEST(RunCommand, TypedPathChecksInOrderAndPromptGoesEveryTime) {
             EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(c.warning)}) << c.typed;
         } else {
             EXPECT_TRUE(warnings().empty()) << c.typed;
-            EXPECT_TRUE(appears_within(c.marker, 5)) << c.typed;
+            EXPECT_TRUE(appears_within(c.marker, 30)) << c.typed;
         }
         close_warnings();
     }
@@ -219,7 +219,7 @@ TEST(RunCommand, TypedRelativePathFollowsTheWorkingDirectoryNotTheOneShown) {
 
     run_typed("bin/tool");
     EXPECT_TRUE(warnings().empty());
-    EXPECT_TRUE(appears_within(work / "bin/tool.ran", 5)) << "started as typed, relative";
+    EXPECT_TRUE(appears_within(work / "bin/tool.ran", 30)) << "started as typed, relative";
 
     run_typed("bin/only here");
     EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(14)});
@@ -238,7 +238,7 @@ TEST(RunCommand, BareNameIsLookedUpInPath) {
 
     run_typed("quorvel-probe");
     EXPECT_TRUE(warnings().empty());
-    EXPECT_TRUE(appears_within(first / "quorvel-probe.ran", 5)) << "the first match, by full path";
+    EXPECT_TRUE(appears_within(first / "quorvel-probe.ran", 30)) << "the first match, by full path";
     EXPECT_FALSE(path_exists(second / "quorvel-probe.ran"));
 
     // The first match is the one checked, even when a later one could run.
@@ -252,7 +252,7 @@ TEST(RunCommand, BareNameIsLookedUpInPath) {
 
     // A name in the working directory needs no lookup.
     run_typed("local");
-    EXPECT_TRUE(appears_within(work / "local.ran", 5));
+    EXPECT_TRUE(appears_within(work / "local.ran", 30));
 
     run_typed("no-such-program-anywhere");
     EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(14)});

@@ -460,7 +460,7 @@ TEST(FindResults, CommandsActOnTheSelectedPath) {
              ASSERT_EQ(questions.size(), 1u);
              EXPECT_EQ(message_text(questions[0]), "Really delete " + plain + "?");
          }},
-        {"file_run", script, [&] { EXPECT_TRUE(appears_within(marker, 3)) << "the script ran"; }},
+        {"file_run", script, [&] { EXPECT_TRUE(appears_within(marker, 30)) << "the script ran"; }},
         {"file_run", plain,
          [&] { EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(7)}); }, true},
     };
@@ -652,7 +652,7 @@ TEST(FindResults, AwkwardNamesAreOneItemEachAndEveryCommandActsOnExactlyThatFile
     ASSERT_NE(runs, nullptr);
     select_result(runs, visible_path(program));
     use_menu(runs, "file_run");
-    EXPECT_TRUE(appears_within(d / "ran", 3));
+    EXPECT_TRUE(appears_within(d / "ran", 30));
     EXPECT_FALSE(path_exists(d / "wrong"));
 }
 

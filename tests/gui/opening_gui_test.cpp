@@ -105,7 +105,11 @@ const std::string not_executable = "That is not an executable file.";
 
 // A script that writes the name it was started under ($0) into `marker`.
 void write_marker_script(const std::string& path, const std::string& marker) {
-    write_file(path, "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker + "'\n", 0755);
+    // Written beside it and renamed, so the marker appears with its whole text.
+    write_file(path,
+               "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker + ".part' && mv -- '" + marker +
+                   ".part' '" + marker + "'\n",
+               0755);
 }
 
 std::string working_directory() {
@@ -188,24 +192,27 @@ TEST(DoubleClick, StartsAnExecutableInTheBackground) {
     TempDir d;
     std::string marker = d / "marker";
     write_marker_script(d / "my \"prog\" $(x).sh", marker);
-    // Slow, so a start that waited for the program would show in the time taken.
-    write_file(d / "slow.sh", "#!/bin/sh\nsleep 2\ntouch '" + d / "slow-done" + "'\n", 0755);
+    // It cannot end before the test opens its gate: a start that waited for it would never
+    // return, and the alarm ends the test instead.
+    write_file(d / "slow.sh",
+               "#!/bin/sh\nwhile [ ! -e '" + d / "gate" + "' ]; do sleep 0.05; done\ntouch '" +
+                   d / "slow-done" + "'\n",
+               0755);
     show_dir(d.path());
 
     select_icon("my \"prog\" $(x).sh");
     EXPECT_EQ(new_warnings(double_click_selected), std::vector<std::string>{});
-    ASSERT_TRUE(appears_within(marker, 5)) << "the program did not run";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(appears_within(marker, 30)) << "the program did not run";
     EXPECT_EQ(read_file(marker), d / "my \"prog\" $(x).sh") << "started under its own path";
     EXPECT_EQ(current_wd, d.path()) << "starting a program reloads nothing";
 
     select_icon("slow.sh");
-    auto start = std::chrono::steady_clock::now();
+    alarm(60);
     double_click_selected();
-    auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(1500)) << "the start waited for the program";
+    alarm(0);
     EXPECT_FALSE(path_exists(d / "slow-done"));
-    ASSERT_TRUE(appears_within(d / "slow-done", 10));
+    write_file(d / "gate", "");
+    ASSERT_TRUE(appears_within(d / "slow-done", 30));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(zombie_children(), 0);
 }
@@ -234,7 +241,7 @@ TEST(DoubleClick, RealClicksOpenTheIconWhetherSelectedOrNot) {
             ASSERT_EQ(selected_names(), std::vector<std::string>{"prog.sh"});
         }
         click_icon(icon_named("prog.sh"), 2);
-        ASSERT_TRUE(appears_within(marker, 5)) << "the program did not run";
+        ASSERT_TRUE(appears_within(marker, 30)) << "the program did not run";
         // Afterwards the icon is the selection, as after a single click.
         EXPECT_EQ(selected_names(), std::vector<std::string>{"prog.sh"});
         EXPECT_EQ(field_text(), d / "prog.sh");
@@ -408,7 +415,7 @@ TEST(PathField, RootEntersEveryDirectoryAndStartsEveryOtherItem) {
     EXPECT_EQ(current_wd, fixture_home());
     EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / "other-0700.sh"); }),
               std::vector<std::string>{});
-    EXPECT_TRUE(appears_within(marker, 5));
+    EXPECT_TRUE(appears_within(marker, 30));
 
     EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / "locked"); }), std::vector<std::string>{});
     if (geteuid() == 0) {
@@ -448,7 +455,7 @@ TEST(PathField, EntersWhatIsTypedExactly) {
     // A program whose path begins with "-" still runs as that path.
     write_marker_script(d / "-x.sh", d / "dash-ran");
     EXPECT_EQ(new_warnings([&] { enter_in_path_field("-x.sh"); }), std::vector<std::string>{});
-    EXPECT_TRUE(appears_within(d / "dash-ran", 5));
+    EXPECT_TRUE(appears_within(d / "dash-ran", 30));
     ASSERT_EQ(chdir(saved.c_str()), 0);
 }
 

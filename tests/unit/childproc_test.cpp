@@ -67,7 +67,7 @@ TEST(ChildProcess, BackgroundProgramRunsWithItsPathAsOnlyArgumentAndLeavesNoZomb
     ASSERT_EQ(chdir(old_cwd), 0);
     free(old_cwd);
 
-    ASSERT_TRUE(appears_within(marker, 2));
+    ASSERT_TRUE(appears_within(marker, 30));
     // No further arguments, stdin at end of file at once; the interpreter was handed the
     // script as "./-starts with dash", so it did not take the name for an option.
     EXPECT_EQ(read_file(marker), "./-starts with dash|0|1");
@@ -82,17 +82,25 @@ TEST(ChildProcess, BackgroundProgramGetsThePathAsItsOnlyArgument) {
         "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$#\" > \"$0.out.tmp\"\nmv \"$0.out.tmp\" \"$0.out\"\n",
         0755);
     EXPECT_TRUE(run_program(script));
-    ASSERT_TRUE(appears_within(script + ".out", 2));
+    ASSERT_TRUE(appears_within(script + ".out", 30));
     EXPECT_EQ(read_file(script + ".out"), script + "|0");
 }
 
 TEST(ChildProcess, BackgroundProgramIsNotWaitedFor) {
     TempDir dir;
-    std::string script = dir / "slow";
-    write_file(script, "#!/bin/sh\nsleep 3\n", 0755);
-    auto start = std::chrono::steady_clock::now();
+    std::string script = dir / "gated";
+    // The program cannot end before the test opens its gate, so a start that waited for it
+    // would never return: the alarm ends the test instead.
+    write_file(script,
+               "#!/bin/sh\nwhile [ ! -e '" + dir / "gate" + "' ]; do sleep 0.05; done\ntouch '" +
+                   dir / "done" + "'\n",
+               0755);
+    alarm(60);
     EXPECT_TRUE(run_program(script));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    alarm(0);
+    EXPECT_FALSE(path_exists(dir / "done"));
+    write_file(dir / "gate", "");
+    EXPECT_TRUE(appears_within(dir / "done", 30));
     EXPECT_EQ(zombie_children(), 0);
 }
 

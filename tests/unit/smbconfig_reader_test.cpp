@@ -260,9 +260,9 @@ TEST(SmbReaderFile, MissingEmptyDirectoryAndFifoCountAsTheyShould) {
 
     // A fifo nobody writes to would block an ordinary open for ever.
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
-    auto start = std::chrono::steady_clock::now();
+    alarm(30); // a reader that blocked on it ends the test here instead of hanging it
     EXPECT_FALSE(smb_read_config_file(dir / "fifo"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    alarm(0);
 
     write_file(dir / "real", "[s]\npath = /srv\n");
     symlink("real", (dir / "link").c_str());
