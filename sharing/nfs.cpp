@@ -1,21 +1,17 @@
 #include "sharing/nfs.h"
 
-#include "support/toolkit.h"
-#include "sharing/smbconfig.h"
+#include "sharing/smbshare.h"
 #include "support/busy.h"
-#include "support/childproc.h"
 #include "support/dialogs.h"
+#include "support/fdio.h"
 #include "support/initscript.h"
 #include "support/resourcelist.h"
+#include "support/toolkit.h"
 
 #include <Xm/Form.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 unsigned char nfs_is_running = 0;
 Widget nfs_shell = nullptr;
@@ -59,9 +55,7 @@ Widget radio_toggle(const char* name, Widget rc, bool set) {
 
 void scan_for_nfs() {
     // Without blocking: a fifo in the lock file's place must not hang the window.
-    int fd = open(nfs_lock_file, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    nfs_is_running = fd >= 0;
-    if (fd >= 0) close(fd);
+    nfs_is_running = open_nonblocking(nfs_lock_file) ? 1 : 0;
 }
 
 const char* nfs_script_argument(bool found_running, bool chosen_running) {
