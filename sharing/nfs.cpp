@@ -9,7 +9,6 @@
 #include "support/toolkit.h"
 
 #include <Xm/Form.h>
-#include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
 
@@ -81,25 +80,7 @@ void nfs_server_config() {
     dlg->enable = radio_toggle("Enable NFS server", rc, dlg->found_running);
     radio_toggle("Disable NFS server", rc, !dlg->found_running);
 
-    ResourceList ok_r;
-    ok_r.add(XmNwidth, 80)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, rc)
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNbottomAttachment);
-    Widget ok = with_default_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, form));
-    ResourceList cancel_r;
-    cancel_r.add(XmNwidth, 80)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, rc)
-        .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
-        .attach_form(XmNbottomAttachment);
-    Widget cancel =
-        with_default_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, form));
-    ResourceList help_r;
-    help_r.attach_widget(XmNtopAttachment, XmNtopWidget, rc)
-        .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
-        .attach_form(XmNrightAttachment)
-        .attach_form(XmNbottomAttachment);
-    with_default_ring(help_r.create_managed("Help", xmPushButtonWidgetClass, form)); // no action
+    auto [ok, cancel] = share_button_row(form, rc, 80);
 
     // The keys start at the choice; the form would give them to OK.
     focus_first(form, rc);

@@ -353,6 +353,29 @@ bool same_share(const smb_share_params& a, const smb_share_params& b) {
 
 } // namespace
 
+form_buttons share_button_row(Widget form, Widget above, Dimension width) {
+    ResourceList ok_r;
+    ok_r.add(XmNwidth, width)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, above)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNbottomAttachment);
+    Widget ok = with_default_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, form));
+    ResourceList cancel_r;
+    cancel_r.add(XmNwidth, width)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, above)
+        .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
+        .attach_form(XmNbottomAttachment);
+    Widget cancel =
+        with_default_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, form));
+    ResourceList help_r;
+    help_r.attach_widget(XmNtopAttachment, XmNtopWidget, above)
+        .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
+        .attach_form(XmNrightAttachment)
+        .attach_form(XmNbottomAttachment);
+    with_default_ring(help_r.create_managed("Help", xmPushButtonWidgetClass, form)); // no action
+    return {ok, cancel};
+}
+
 // ---- SMB server dialog ----
 
 void SMB_server_config() {
@@ -396,25 +419,7 @@ void SMB_server_config() {
         defaults_r.create_managed("Load defaults", xmPushButtonWidgetClass, d->form));
     XtAddCallback(defaults, XmNactivateCallback, SMB_defaults_CB, d);
 
-    ResourceList ok_r;
-    ok_r.add(XmNwidth, 160)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNbottomAttachment);
-    Widget ok = with_default_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, d->form));
-    ResourceList cancel_r;
-    cancel_r.add(XmNwidth, 160)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
-        .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
-        .attach_form(XmNbottomAttachment);
-    Widget cancel =
-        with_default_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, d->form));
-    ResourceList help_r;
-    help_r.attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
-        .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
-        .attach_form(XmNrightAttachment)
-        .attach_form(XmNbottomAttachment);
-    with_default_ring(help_r.create_managed("Help", xmPushButtonWidgetClass, d->form)); // no action
+    auto [ok, cancel] = share_button_row(d->form, defaults, 160);
     XtAddCallback(ok, XmNactivateCallback, write_CB, d);
     XtAddCallback(cancel, XmNactivateCallback, SMB_Cancel, d->shell);
     // Return in any field or on a toggle presses OK, through the pages and the notebook.

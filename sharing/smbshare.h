@@ -68,6 +68,13 @@ int find_share(const smb_share_params& share);
 // Removes the share at `index` of smb_all_shares: the last share takes its place.
 void remove_share_at(size_t index);
 
+// The row that ends a Share menu dialog laid out on a form: OK, Cancel and Help side by side
+// under `above`, OK and Cancel `width` wide, Help taking the rest (it has no action).
+struct form_buttons {
+    Widget ok, cancel;
+};
+form_buttons share_button_row(Widget form, Widget above, Dimension width);
+
 // Shows `text` in a modeless warning over the dialog `over` (or the main window, for null),
 // with one OK that closes it.
 void share_warning(Widget over, const std::string& text);

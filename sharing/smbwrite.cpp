@@ -43,14 +43,6 @@ std::string canonical_key(std::string_view name) {
     return key;
 }
 
-} // namespace
-
-const char* yn(unsigned char flag) {
-    return flag ? "yes" : "no";
-}
-
-namespace {
-
 struct layout {
     std::string text;
     // The keys written so far in the section being written, as canonical_key gives them.
@@ -108,6 +100,15 @@ struct layout {
             if (canonical_key(s.name) == k) return;
         setting(key, value);
     }
+    // How [homes] and every share end: access, mask, their own settings and a blank line.
+    void share_end(const smb_share_params& s, const smb_share_params& inherited) {
+        flag("public", s.bpublic);
+        flag("writable", s.writable);
+        flag("read only", s.read_only);
+        mode(s.create_mode, inherited.create_mode);
+        kept(s.kept);
+        line("");
+    }
     // The section's own settings beyond the model, but none that was just written from it.
     void kept(const smb_kept_settings& settings) {
         for (const smb_kept_setting& s : settings) {
@@ -147,6 +148,10 @@ std::string smb_dialog_refusal() {
 }
 
 } // namespace
+
+const char* yn(unsigned char flag) {
+    return flag ? "yes" : "no";
+}
 
 std::string smb_config_text() {
     layout out;
@@ -205,12 +210,7 @@ std::string smb_config_text() {
         out.string("valid users", h.valid_users, inherited.valid_users);
         out.flag("browseable", h.browseable);
         out.setting("printable", "no");
-        out.flag("public", h.bpublic);
-        out.flag("writable", h.writable);
-        out.flag("read only", h.read_only);
-        out.mode(h.create_mode, inherited.create_mode);
-        out.kept(h.kept);
-        out.line("");
+        out.share_end(h, inherited);
     }
 
     if (tmp_is_shared) {
@@ -238,12 +238,7 @@ std::string smb_config_text() {
         out.string("write list", s.write_list, inherited.write_list);
         out.flag("browseable", s.browseable);
         out.flag("printable", s.printable);
-        out.flag("public", s.bpublic);
-        out.flag("writable", s.writable);
-        out.flag("read only", s.read_only);
-        out.mode(s.create_mode, inherited.create_mode);
-        out.kept(s.kept);
-        out.line("");
+        out.share_end(s, inherited);
     }
     return out.text;
 }
