@@ -1,21 +1,16 @@
 #include "sharing/nfs.h"
 
-#include "support/toolkit.h"
-#include "sharing/smbconfig.h"
+#include "sharing/smbshare.h"
 #include "support/busy.h"
-#include "support/childproc.h"
 #include "support/dialogs.h"
+#include "support/fdio.h"
 #include "support/initscript.h"
 #include "support/resourcelist.h"
+#include "support/toolkit.h"
 
 #include <Xm/Form.h>
-#include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 unsigned char nfs_is_running = 0;
 Widget nfs_shell = nullptr;
@@ -59,9 +54,7 @@ Widget radio_toggle(const char* name, Widget rc, bool set) {
 
 void scan_for_nfs() {
     // Without blocking: a fifo in the lock file's place must not hang the window.
-    int fd = open(nfs_lock_file, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    nfs_is_running = fd >= 0;
-    if (fd >= 0) close(fd);
+    nfs_is_running = open_nonblocking(nfs_lock_file) ? 1 : 0;
 }
 
 const char* nfs_script_argument(bool found_running, bool chosen_running) {
@@ -87,25 +80,7 @@ void nfs_server_config() {
     dlg->enable = radio_toggle("Enable NFS server", rc, dlg->found_running);
     radio_toggle("Disable NFS server", rc, !dlg->found_running);
 
-    ResourceList ok_r;
-    ok_r.add(XmNwidth, 80)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, rc)
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNbottomAttachment);
-    Widget ok = with_default_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, form));
-    ResourceList cancel_r;
-    cancel_r.add(XmNwidth, 80)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, rc)
-        .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
-        .attach_form(XmNbottomAttachment);
-    Widget cancel =
-        with_default_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, form));
-    ResourceList help_r;
-    help_r.attach_widget(XmNtopAttachment, XmNtopWidget, rc)
-        .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
-        .attach_form(XmNrightAttachment)
-        .attach_form(XmNbottomAttachment);
-    with_default_ring(help_r.create_managed("Help", xmPushButtonWidgetClass, form)); // no action
+    auto [ok, cancel] = share_button_row(form, rc, 80);
 
     // The keys start at the choice; the form would give them to OK.
     focus_first(form, rc);

@@ -23,4 +23,3 @@ void nfs_generalCB(Widget w, XtPointer client, XtPointer call);
 // The init script's argument that turns a server found in one state into the chosen one:
 // "start", "stop", or null when nothing is to be run.
 const char* nfs_script_argument(bool found_running, bool chosen_running);
-

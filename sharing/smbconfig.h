@@ -1,6 +1,5 @@
-// The Samba configuration model: read from /etc/smb.conf once at start-up, edited by the
-// Share dialogs, written back whole with a backup, followed by the question whether to
-// restart the Samba daemons.
+// The Samba configuration model and its reader: read from /etc/smb.conf once at start-up,
+// edited by the Share dialogs, written back by smbwrite.
 //
 // Strings are owned by the model (std::string). A flag is one byte, 0 for no and anything
 // else for yes; the dialogs store 1. It is an unsigned char so that a toggle's XmNset reads
@@ -12,9 +11,9 @@
 // string empty. No security level is set until a file names one.
 #pragma once
 
-#include <X11/Intrinsic.h>
+// The question which directories are shared goes with the model wherever it is drawn.
+#include "sharing/smbquery.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,58 +95,13 @@ extern bool smb_printers_present, smb_homes_present;
 extern int smb_conf_exists; // /etc/smb.conf could be read at start-up
 extern int smb_is_running;  // /var/lock/subsys/smb could be opened at start-up
 
+// Where the configuration lives.
+inline constexpr char smb_conf_path[] = "/etc/smb.conf";
+
 // read_smb_config, then one probe of the Samba lock file. Called once, by start-up.
 void scan_for_smb();
 // Loads the model from /etc/smb.conf.
 void read_smb_config();
-// 1 when `path` is the directory of a share (or /tmp with [tmp] configured), else 0.
-// Both sides are compared as absolute paths, "." and ".." and repeated "/" resolved
-// without asking the file system.
-int SMB_is_shared(const char* path);
-// `path` made absolute against the working directory and normalised as SMB_is_shared compares
-// paths; empty when the working directory cannot be named.
-std::string smb_normal_path(std::string_view path);
-// Writes the model to /etc/smb.conf, the old file kept as /etc/smb.conf.old, then asks
-// whether to restart. With 0 the SMB server dialog's fields are pulled first
-// (smb_get_actual). A failed write leaves the old file and the model as they were, says why
-// on standard error and asks nothing.
-void write_smb_config(int which);
-
-// How a change of the model went. `message` says why nothing was written.
-struct smb_outcome {
-    bool written = false;
-    // The file had changed since the model last met it, and the model was read from it again.
-    bool reloaded = false;
-    std::string message;
-};
-
-// write_smb_config with a change of the model: `change` (which may be empty) makes it and
-// returns "" or why it may not be made. Under a lock on the file: when the file changed
-// since the model was read or last written, the model is read again first; with 0 (the SMB
-// server dialog) nothing is then written, otherwise `change` is made on the model as the
-// file now is. A refused change or a failed write leaves the model as it was before the
-// change. The message of a failure goes to standard error; a write is followed by the
-// restart question.
-smb_outcome smb_commit(int which, const std::function<std::string()>& change);
-// The core of smb_commit for any pair of files; tells nothing and asks nothing.
-smb_outcome smb_commit_change(const std::string& target, const std::string& backup,
-                              const std::function<std::string()>& change, bool refuse_if_changed);
-// Notes the file at `path` as the model met it (read_smb_config does, after reading).
-void smb_note_read_state(const std::string& path);
-// What the writer writes in place of a security level Samba no longer has, one line each.
-std::vector<std::string> smb_security_notes();
-// Why the model as the SMB server dialog left it cannot be written (a setting Samba would
-// refuse the file over), or "".
-std::string smb_dialog_refusal();
-// "yes" for a set flag, "no" for a clear one.
-const char* yn(unsigned char flag);
-// Shows `text` in a modeless warning over the dialog `over` (or the main window, for null),
-// with one OK that closes it.
-void share_warning(Widget over, const std::string& text);
-// Shows the question whether to restart the Samba daemons; returns at once.
-void smb_restart();
-void smb_restart_okCB(Widget w, XtPointer client, XtPointer call);
-void smb_restart_cancelCB(Widget w, XtPointer client, XtPointer call);
 
 // The cores behind these, for tests and the fuzzer.
 
@@ -159,13 +113,11 @@ void smb_reset_model();
 bool smb_read_config_file(const std::string& path);
 // Applies the text of a configuration file to the model as it stands.
 void smb_parse_config(std::string_view text);
-// The whole file the writer makes from the model.
-std::string smb_config_text();
-// Replaces `target` with smb_config_text(), the old file kept as `backup`. On failure the
-// target is as it was, and `reason` says what went wrong ("cannot write TARGET: ..." or
-// "cannot keep BACKUP: ...").
-bool smb_write_config_file(const std::string& target, const std::string& backup,
-                           std::string& reason);
+// The share settings that the [global] of `g` gives every section read after it, on a
+// record whose strings are all empty. The model's records hold what Samba gave each section
+// where the file had it: a section that stood before a [global] setting one of these did not
+// get it, and must not get it from the written file.
+smb_share_params smb_global_share_defaults(const smb_global_params& g);
 
 // Whether two section names are the same to Samba's eye for a share the user names:
 // equal ignoring case and blanks.

@@ -1,14 +1,22 @@
 #include "sharing/smbshare.h"
 
+#include "sharing/smbquery.h"
+#include "sharing/smbsyntax.h"
+#include "sharing/smbwrite.h"
+#include "support/busy.h"
 #include "support/dialogs.h"
+#include "support/initscript.h"
 #include "support/resourcelist.h"
+#include "support/toolkit.h"
 #include "support/xmholders.h"
 
 #include <Xm/BulletinB.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/List.h>
+#include <Xm/MessageB.h>
 #include <Xm/Notebook.h>
+#include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
@@ -345,6 +353,29 @@ bool same_share(const smb_share_params& a, const smb_share_params& b) {
 
 } // namespace
 
+form_buttons share_button_row(Widget form, Widget above, Dimension width) {
+    ResourceList ok_r;
+    ok_r.add(XmNwidth, width)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, above)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNbottomAttachment);
+    Widget ok = with_default_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, form));
+    ResourceList cancel_r;
+    cancel_r.add(XmNwidth, width)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, above)
+        .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
+        .attach_form(XmNbottomAttachment);
+    Widget cancel =
+        with_default_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, form));
+    ResourceList help_r;
+    help_r.attach_widget(XmNtopAttachment, XmNtopWidget, above)
+        .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
+        .attach_form(XmNrightAttachment)
+        .attach_form(XmNbottomAttachment);
+    with_default_ring(help_r.create_managed("Help", xmPushButtonWidgetClass, form)); // no action
+    return {ok, cancel};
+}
+
 // ---- SMB server dialog ----
 
 void SMB_server_config() {
@@ -388,25 +419,7 @@ void SMB_server_config() {
         defaults_r.create_managed("Load defaults", xmPushButtonWidgetClass, d->form));
     XtAddCallback(defaults, XmNactivateCallback, SMB_defaults_CB, d);
 
-    ResourceList ok_r;
-    ok_r.add(XmNwidth, 160)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNbottomAttachment);
-    Widget ok = with_default_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, d->form));
-    ResourceList cancel_r;
-    cancel_r.add(XmNwidth, 160)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
-        .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
-        .attach_form(XmNbottomAttachment);
-    Widget cancel =
-        with_default_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, d->form));
-    ResourceList help_r;
-    help_r.attach_widget(XmNtopAttachment, XmNtopWidget, defaults)
-        .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
-        .attach_form(XmNrightAttachment)
-        .attach_form(XmNbottomAttachment);
-    with_default_ring(help_r.create_managed("Help", xmPushButtonWidgetClass, d->form)); // no action
+    auto [ok, cancel] = share_button_row(d->form, defaults, 160);
     XtAddCallback(ok, XmNactivateCallback, write_CB, d);
     XtAddCallback(cancel, XmNactivateCallback, SMB_Cancel, d->shell);
     // Return in any field or on a toggle presses OK, through the pages and the notebook.
@@ -480,9 +493,7 @@ void SMB_server_toggles(Widget, XtPointer client, XtPointer) {
 // ---- Adding a share ----
 
 std::string share_field_text(const std::string& typed) {
-    std::string text = typed;
-    for (char& c : text)
-        if (c == '\n') c = ' ';
+    std::string text = smb_syntax::blank_line_ends(typed);
     size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
     size_t last = text.find_last_not_of(" \t");
@@ -690,4 +701,89 @@ void local_remove_CB(Widget, XtPointer client, XtPointer) {
         XtDestroyWidget(d->shell);
     else
         share_warning(d->shell, out.message);
+}
+
+// ---- Warnings and the restart question ----
+
+namespace {
+
+const char smb_init_script[] = "/etc/rc.d/init.d/smb";
+
+void share_warning_okCB(Widget w, XtPointer, XtPointer) {
+    XtDestroyWidget(w);
+}
+
+// A window-manager close takes the question away without an answer.
+void smb_restart_closeCB(Widget, XtPointer box, XtPointer) {
+    XtDestroyWidget(static_cast<Widget>(box));
+}
+
+} // namespace
+
+void share_warning(Widget over, const std::string& text) {
+    XmStr message = XmStr::plain(text);
+    ResourceList r;
+    r.add(XmNmessageString, message.get())
+        .add(XmNtitle, "quorvel: Can't do that")
+        .add(XmNdeleteResponse, XmDESTROY);
+    Widget box = XmCreateWarningDialog(over ? over : top_level, const_cast<char*>("smb_warning"),
+                                       r.data(), r.size());
+    // One answer: it has been read.
+    XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
+    XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
+    XtAddCallback(box, XmNokCallback, share_warning_okCB, nullptr);
+    // Escape presses the hidden Cancel, which by itself would only hide the box.
+    XtAddCallback(box, XmNcancelCallback, share_warning_okCB, nullptr);
+    XtManageChild(box);
+}
+
+void smb_restart() {
+    XmStr message = XmStr::lines("A new configuration has been saved as /etc/smb.conf.  The old\n"
+                                 "configuration is in /etc/smb.conf.old.\n\n"
+                                 "In order for these changes to take effect, you must restart the\n"
+                                 "SMB daemons.  Do you wish to do that now?");
+    XmStr restart = XmStr::lines("Restart");
+    XmStr dont = XmStr::lines("Don't Restart");
+    ResourceList r;
+    r.add(XmNmessageString, message.get())
+        .add(XmNokLabelString, restart.get())
+        .add(XmNcancelLabelString, dont.get())
+        .add(XmNwidth, 500)
+        .add(XmNdeleteResponse, XmDO_NOTHING)
+        .add(XmNtitle, "Restart SMB server?");
+    Widget box =
+        XmCreateQuestionDialog(top_level, const_cast<char*>("smb_rs_now"), r.data(), r.size());
+    XtManageChild(box);
+    XtAddCallback(box, XmNokCallback, smb_restart_okCB, nullptr);
+    XtAddCallback(box, XmNcancelCallback, smb_restart_cancelCB, nullptr);
+    Widget shell = XtParent(box);
+    Atom delete_window =
+        XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
+    XmAddWMProtocolCallback(shell, delete_window, smb_restart_closeCB, box);
+}
+
+// Stop, a pause of five seconds, start: each step from the event loop, so the windows redraw
+// and answer meanwhile.
+void smb_restart_okCB(Widget w, XtPointer, XtPointer) {
+    fputs("Restarting...\n", stderr);
+    // The windows answer while the scripts run, and show the watch until the start has ended.
+    busy_begin();
+    XtDestroyWidget(w);
+    XtAppContext loop = XtWidgetToApplicationContext(top_level);
+    auto overdue = [](const std::string& message) { share_warning(nullptr, message); };
+    run_init_script_watched(
+        loop, smb_init_script, "stop", init_script_overdue_ms,
+        [loop, overdue](bool) {
+            after_pause(loop, 5000, [loop, overdue] {
+                run_init_script_watched(
+                    loop, smb_init_script, "start", init_script_overdue_ms,
+                    [](bool) { busy_end(); }, overdue);
+            });
+        },
+        overdue);
+}
+
+void smb_restart_cancelCB(Widget w, XtPointer, XtPointer) {
+    XtDestroyWidget(w);
+    fputs("OK, not restarting.\n", stderr);
 }

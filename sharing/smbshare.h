@@ -1,4 +1,5 @@
-// The Share menu's Samba dialogs: the SMB server dialog, and adding and removing shares.
+// The Share menu's Samba dialogs: the SMB server dialog, adding and removing shares, the
+// warnings of the Share menu and the question whether to restart the Samba daemons.
 #pragma once
 
 #include "sharing/smbconfig.h"
@@ -66,3 +67,18 @@ std::string share_refusal(const new_share_fields& fields, const smb_share_params
 int find_share(const smb_share_params& share);
 // Removes the share at `index` of smb_all_shares: the last share takes its place.
 void remove_share_at(size_t index);
+
+// The row that ends a Share menu dialog laid out on a form: OK, Cancel and Help side by side
+// under `above`, OK and Cancel `width` wide, Help taking the rest (it has no action).
+struct form_buttons {
+    Widget ok, cancel;
+};
+form_buttons share_button_row(Widget form, Widget above, Dimension width);
+
+// Shows `text` in a modeless warning over the dialog `over` (or the main window, for null),
+// with one OK that closes it.
+void share_warning(Widget over, const std::string& text);
+// Shows the question whether to restart the Samba daemons; returns at once.
+void smb_restart();
+void smb_restart_okCB(Widget w, XtPointer client, XtPointer call);
+void smb_restart_cancelCB(Widget w, XtPointer client, XtPointer call);

@@ -1,5 +1,7 @@
 #include "support/childproc.h"
 
+#include "support/fdio.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -29,20 +31,10 @@ void close_inherited_descriptors() {
     syscall(SYS_close_range, 3U, ~0U, 0U);
 }
 
-void write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
 void say_cannot_start(const char* what) {
     // One write() of the whole line, safe between fork and exec in a program of one thread.
     std::string line = std::string("quorvel: cannot start ") + what + "\n";
-    write_all(2, line.data(), line.size());
+    write_all(2, line);
 }
 
 // "quorvel: cannot run PATH: REASON", from the program or from a child between fork and
@@ -50,7 +42,7 @@ void say_cannot_start(const char* what) {
 // write, so that the lines of two children never interleave.
 void say_cannot_run(const char* path, int error) {
     std::string line = std::string("quorvel: cannot run ") + path + ": " + strerror(error) + "\n";
-    write_all(2, line.data(), line.size());
+    write_all(2, line);
 }
 
 int wait_for(pid_t pid) {
@@ -87,17 +79,6 @@ void stdin_from_null() {
     execvp(args.pointers[0], args.pointers.data());
     say_cannot_start(args.pointers[0]);
     _exit(127);
-}
-
-// Reads `fd` to its end, handing each chunk to `on_data`.
-template <typename F> void drain(int fd, F on_data) {
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        on_data(buf, static_cast<size_t>(n));
-    }
 }
 
 } // namespace
@@ -179,8 +160,8 @@ tool_result run_tool(const std::vector<std::string>& argv, int dir_fd) {
     // Only the first line is kept, and only so much of it as a warning can show.
     constexpr size_t keep_at_most = 4096;
     bool first_line_done = false;
-    drain(fds[0], [&](const char* data, size_t size) {
-        write_all(2, data, size);
+    read_chunks(fds[0], [&](const char* data, size_t size) {
+        write_all(2, std::string_view(data, size));
         if (first_line_done) return;
         const char* end = static_cast<const char*>(memchr(data, '\n', size));
         size_t take = end ? static_cast<size_t>(end - data) : size;
@@ -213,7 +194,7 @@ int run_and_read_records(const std::vector<std::string>& argv, char separator,
     if (pid == 0) exec_tool(args, fds[1], -1);
     close(fds[1]);
     std::string pending;
-    drain(fds[0], [&](const char* data, size_t size) {
+    read_chunks(fds[0], [&](const char* data, size_t size) {
         pending.append(data, size);
         size_t start = 0;
         for (size_t end; (end = pending.find(separator, start)) != std::string::npos;

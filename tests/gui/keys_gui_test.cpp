@@ -11,7 +11,7 @@
 #include "messages/about.h"
 #include "messages/errormsg.h"
 #include "messages/helpsys.h"
-#include "sharing/smbconfig.h"
+#include "sharing/smbshare.h"
 #include "support/childproc.h"
 #include "support/xmholders.h"
 #include "tests/support/test_support.h"

@@ -7,6 +7,7 @@
 #include "sharing/nfs.h"
 #include "sharing/smbconfig.h"
 #include "sharing/smbshare.h"
+#include "sharing/smbwrite.h"
 #include "support/busy.h"
 #include "support/childproc.h"
 #include "support/xmholders.h"

@@ -7,6 +7,7 @@
 #include "browser/getdir.h"
 #include "sharing/smbconfig.h"
 #include "sharing/smbshare.h"
+#include "sharing/smbwrite.h"
 #include "support/childproc.h"
 #include "support/xmholders.h"
 #include "tests/support/smb_model.h"

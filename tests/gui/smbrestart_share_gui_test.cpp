@@ -6,6 +6,8 @@
 #include "tests/gui/harness.h"
 
 #include "sharing/smbconfig.h"
+#include "sharing/smbshare.h"
+#include "sharing/smbwrite.h"
 #include "support/childproc.h"
 #include "support/initscript.h"
 #include "tests/support/smb_model.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sharing/smbconfig.h"
+#include "sharing/smbwrite.h"
 
 #include "support/childproc.h"
 #include "tests/support/smb_model.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sharing/smbconfig.h"
+#include "sharing/smbwrite.h"
 
 #include "tests/support/smb_model.h"
 #include "tests/support/test_support.h"
