@@ -56,7 +56,7 @@ void add_permission_toggles(create_dialog* dlg, Widget board) {
     size_t next = 0;
     for (const permission_column& col : permission_columns) {
         ResourceList r;
-        r.add(XmNorientation, XmVERTICAL).add(XmNx, col.x).add(XmNy, 120);
+        r.add(XmNorientation, XmVERTICAL).at(col.x, 120);
         Widget rc = r.create_managed(col.rc_name, xmRowColumnWidgetClass, board);
         XtCreateManagedWidget(col.heading, xmLabelWidgetClass, rc, nullptr, 0);
         const std::pair<const char*, const char*> kinds[] = {
@@ -139,7 +139,7 @@ void dir_createCB(Widget, XtPointer client, XtPointer) {
     // destruction happens at once and takes dlg with it.
     std::string name = text_field_value(dlg->name_field);
     mode_t mode = dlg->mode;
-    XtDestroyWidget(dlg->shell);
+    close_dialog(dlg->shell);
 
     // The directory current now counts, not the one the dialog showed.
     if (int code = create_subdirectory(current_wd, name, mode)) {
@@ -154,8 +154,8 @@ void toggleCB(Widget w, XtPointer client, XtPointer) {
     ref->dialog->mode = toggled_mode(ref->dialog->mode, ref->bit, XmToggleButtonGetState(w));
 }
 
-void chdir_goto_cancelCB(Widget, XtPointer client, XtPointer) {
-    XtDestroyWidget(static_cast<Widget>(client));
+void chdir_goto_cancelCB(Widget w, XtPointer client, XtPointer call) {
+    destroy_shell_CB(w, client, call);
 }
 
 void chdir_goto() {
@@ -182,7 +182,7 @@ void chdir_goto_okCB(Widget, XtPointer client, XtPointer) {
     if (dialog_closing(dlg->shell)) return; // Return in the field, then the default button
     // Taken before the shell goes: outside an event dispatch it takes dlg with it at once.
     std::string path = text_field_value(dlg->field);
-    XtDestroyWidget(dlg->shell);
+    close_dialog(dlg->shell);
 
     if (int code = goto_check(path)) {
         NoCanDo(code);

@@ -212,6 +212,6 @@ void display_info(const char* path) {
     XtPopup(shell, XtGrabExclusive);
 }
 
-void InfoDone(Widget, XtPointer client, XtPointer) {
-    XtDestroyWidget(static_cast<Widget>(client));
+void InfoDone(Widget w, XtPointer client, XtPointer call) {
+    destroy_shell_CB(w, client, call);
 }
