@@ -2,6 +2,7 @@
 
 #include "browser/permission.h"
 #include "commands/filecmd.h"
+#include "commands/permission_toggles.h"
 #include "icons/infobig_xpm.h"
 #include "icons/xpm_pixmap.h"
 #include "messages/errormsg.h"
@@ -14,7 +15,6 @@
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
-#include <Xm/ToggleB.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -44,23 +44,11 @@ std::string info_permissions_text(mode_t mode) {
 
 namespace {
 
-// One row of the window: a label naming the class and its read, write and execute toggles.
-struct permission_row {
-    const char* rc_name;
-    const char* label;
-    mode_t read, write, execute;
-};
-
-Widget make_toggle(Widget rc, const char* name, const char* text, bool on) {
-    XmStr label = XmStr::simple(text);
-    ResourceList r;
-    r.add(XmNlabelString, label.get()).add(XmNset, on ? XmSET : XmUNSET);
-    return XmCreateToggleButton(rc, const_cast<char*>(name), r.data(), r.size());
-}
-
-// Made unmanaged and managed once its label and toggles stand, so it lays out once.
-Widget make_row(Widget form, const permission_row& row, Widget left, bool right_to_form, Widget top,
-                mode_t mode) {
+// One row of the window: a row-column with the class's heading and its read, write and
+// execute toggles. Made unmanaged and managed once its heading and toggles stand, so it lays
+// out once.
+Widget make_row(Widget form, const permission_class& cls, Widget left, bool right_to_form,
+                Widget top, mode_t mode) {
     ResourceList r;
     r.add(XmNorientation, XmVERTICAL).attach_widget(XmNtopAttachment, XmNtopWidget, top);
     if (left)
@@ -68,15 +56,9 @@ Widget make_row(Widget form, const permission_row& row, Widget left, bool right_
     else
         r.attach_form(XmNleftAttachment);
     if (right_to_form) r.attach_form(XmNrightAttachment);
-    Widget rc = XmCreateRowColumn(form, const_cast<char*>(row.rc_name), r.data(), r.size());
-    Widget children[4] = {
-        XmCreateLabel(rc, const_cast<char*>(row.label), nullptr, 0),
-        make_toggle(rc, "read", "Read", mode & row.read),
-        make_toggle(rc, "write", "Write", mode & row.write),
-        make_toggle(rc, "execute", "Execute", mode & row.execute),
-    };
+    Widget rc = XmCreateRowColumn(form, const_cast<char*>(cls.rc_name), r.data(), r.size());
+    add_permission_toggles(rc, cls, mode);
     XtManageChild(rc);
-    XtManageChildren(children, 4);
     return rc;
 }
 
@@ -171,14 +153,9 @@ void display_info(const char* path) {
         .attach_widget(XmNtopAttachment, XmNtopWidget, owner_w);
     Widget flags_w = make_label("flags_w", form, flags_r);
 
-    static const permission_row rows[3] = {
-        {"info_rc1", "User", S_IRUSR, S_IWUSR, S_IXUSR},
-        {"info_rc2", "Group", S_IRGRP, S_IWGRP, S_IXGRP},
-        {"info_rc3", "Others", S_IROTH, S_IWOTH, S_IXOTH},
-    };
-    Widget uperms = make_row(form, rows[0], nullptr, false, flags_w, st.st_mode);
-    Widget gperms = make_row(form, rows[1], uperms, false, flags_w, st.st_mode);
-    Widget aperms = make_row(form, rows[2], gperms, true, flags_w, st.st_mode);
+    Widget uperms = make_row(form, permission_classes[0], nullptr, false, flags_w, st.st_mode);
+    Widget gperms = make_row(form, permission_classes[1], uperms, false, flags_w, st.st_mode);
+    Widget aperms = make_row(form, permission_classes[2], gperms, true, flags_w, st.st_mode);
 
     // Only the owner (and user id 0) sees the rows as live; the toggles never write anyway.
     if (your_uid != 0 && your_uid != st.st_uid) {
