@@ -66,6 +66,16 @@ Widget make_label(const char* name, Widget form, ResourceList& r) {
     return r.create_managed(name, xmLabelWidgetClass, form);
 }
 
+// A label across the whole width of the form, below `above`.
+Widget label_below(const char* name, Widget form, XmString text, Widget above) {
+    ResourceList r;
+    r.add(XmNlabelString, text)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNrightAttachment)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, above);
+    return make_label(name, form, r);
+}
+
 Dimension dimension_of(Widget w, const char* resource) {
     Dimension d = 0;
     XtVaGetValues(w, resource, &d, nullptr);
@@ -139,19 +149,8 @@ void display_info(const char* path) {
     Widget name_w = make_label("name_w", form, name_r);
     fit_name_text(name_w, pix, window_width, name_string);
 
-    ResourceList owner_r;
-    owner_r.add(XmNlabelString, owner_text.get())
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNrightAttachment)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, name_w);
-    Widget owner_w = make_label("owner_w", form, owner_r);
-
-    ResourceList flags_r;
-    flags_r.add(XmNlabelString, flags_text.get())
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNrightAttachment)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, owner_w);
-    Widget flags_w = make_label("flags_w", form, flags_r);
+    Widget owner_w = label_below("owner_w", form, owner_text, name_w);
+    Widget flags_w = label_below("flags_w", form, flags_text, owner_w);
 
     Widget uperms = make_row(form, permission_classes[0], nullptr, false, flags_w, st.st_mode);
     Widget gperms = make_row(form, permission_classes[1], uperms, false, flags_w, st.st_mode);
