@@ -4,11 +4,11 @@
 #include "browser/getdir.h"
 #include "browser/main.h"
 #include "browser/permission.h"
+#include "commands/permission_toggles.h"
 #include "messages/errormsg.h"
 #include "support/dialogs.h"
 #include "support/resourcelist.h"
 
-#include <Xm/Label.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
@@ -39,36 +39,24 @@ struct goto_dialog {
     Widget field = nullptr;
 };
 
-struct permission_column {
-    const char* rc_name;
-    const char* heading;
-    Position x;
-    mode_t read, write, execute;
-};
+// The columns stand side by side, one for each class, below the name field.
+constexpr Position column_x[3] = {0, 100, 200};
+constexpr Position columns_y = 120;
 
-const permission_column permission_columns[] = {
-    {"info_rc1", "User", 0, 0400, 0200, 0100},
-    {"info_rc2", "Group", 100, 040, 020, 010},
-    {"info_rc3", "Others", 200, 04, 02, 01},
-};
-
-void add_permission_toggles(create_dialog* dlg, Widget board) {
+void add_permission_columns(create_dialog* dlg, Widget board) {
     size_t next = 0;
-    for (const permission_column& col : permission_columns) {
+    for (size_t c = 0; c < 3; ++c) {
+        const permission_class& cls = permission_classes[c];
         ResourceList r;
-        r.add(XmNorientation, XmVERTICAL).add(XmNx, col.x).add(XmNy, 120);
-        Widget rc = r.create_managed(col.rc_name, xmRowColumnWidgetClass, board);
-        XtCreateManagedWidget(col.heading, xmLabelWidgetClass, rc, nullptr, 0);
-        const std::pair<const char*, const char*> kinds[] = {
-            {"read", "Read"}, {"write", "Write"}, {"execute", "Execute"}};
-        const mode_t bits[] = {col.read, col.write, col.execute};
-        for (size_t k = 0; k < 3; ++k) {
+        r.add(XmNorientation, XmVERTICAL).at(column_x[c], columns_y);
+        Widget rc = r.create_managed(cls.rc_name, xmRowColumnWidgetClass, board);
+        // The toggles show the preset without running toggleCB.
+        std::array<Widget, 3> toggles = add_permission_toggles(rc, cls, dlg->mode);
+        for (size_t k = 0; k < toggles.size(); ++k) {
             create_dialog::toggle_ref& ref = dlg->toggles[next++];
             ref.dialog = dlg;
-            ref.bit = bits[k];
-            // The toggle shows the preset without running toggleCB.
-            Widget t = toggle_in(kinds[k].first, rc, kinds[k].second, dlg->mode & ref.bit);
-            XtAddCallback(t, XmNvalueChangedCallback, toggleCB, &ref);
+            ref.bit = cls.bits[k];
+            XtAddCallback(toggles[k], XmNvalueChangedCallback, toggleCB, &ref);
         }
     }
 }
@@ -120,7 +108,7 @@ void dir_create_func() {
     dlg->name_field = text_field_at("dir_c_tf", bb, 5, 85, 300);
     focus_first(bb, dlg->name_field);
     XtAddCallback(dlg->name_field, XmNactivateCallback, dir_createCB, dlg);
-    add_permission_toggles(dlg, bb);
+    add_permission_columns(dlg, bb);
     Widget create = button_at("Create", bb, 20, 250, 80, 30);
     XtAddCallback(create, XmNactivateCallback, dir_createCB, dlg);
     Widget cancel = button_at("Cancel", bb, 120, 250, 80, 30);
@@ -139,7 +127,7 @@ void dir_createCB(Widget, XtPointer client, XtPointer) {
     // destruction happens at once and takes dlg with it.
     std::string name = text_field_value(dlg->name_field);
     mode_t mode = dlg->mode;
-    XtDestroyWidget(dlg->shell);
+    close_dialog(dlg->shell);
 
     // The directory current now counts, not the one the dialog showed.
     if (int code = create_subdirectory(current_wd, name, mode)) {
@@ -154,8 +142,8 @@ void toggleCB(Widget w, XtPointer client, XtPointer) {
     ref->dialog->mode = toggled_mode(ref->dialog->mode, ref->bit, XmToggleButtonGetState(w));
 }
 
-void chdir_goto_cancelCB(Widget, XtPointer client, XtPointer) {
-    XtDestroyWidget(static_cast<Widget>(client));
+void chdir_goto_cancelCB(Widget w, XtPointer client, XtPointer call) {
+    destroy_shell_CB(w, client, call);
 }
 
 void chdir_goto() {
@@ -182,7 +170,7 @@ void chdir_goto_okCB(Widget, XtPointer client, XtPointer) {
     if (dialog_closing(dlg->shell)) return; // Return in the field, then the default button
     // Taken before the shell goes: outside an event dispatch it takes dlg with it at once.
     std::string path = text_field_value(dlg->field);
-    XtDestroyWidget(dlg->shell);
+    close_dialog(dlg->shell);
 
     if (int code = goto_check(path)) {
         NoCanDo(code);

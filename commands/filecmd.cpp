@@ -203,7 +203,7 @@ void RunUnselectedFile_ok(Widget w, XtPointer, XtPointer call) {
     std::string text;
     if (cbs && cbs->value && cbs->length > 0) xmstring_ltor(cbs->value, text);
     if (!text.empty()) run_typed(text);
-    XtDestroyWidget(w);
+    close_dialog(w);
 }
 
 std::string delete_question_text(const std::string& path, bool is_directory) {
@@ -307,7 +307,7 @@ void DeleteCB(Widget w, XtPointer client, XtPointer) {
         refresh();
     }
     // The copy is freed by the box's destroy callback once the toolkit completes this.
-    XtDestroyWidget(w);
+    close_dialog(w);
 }
 
 void CopyFile(const char* path) {
@@ -443,7 +443,7 @@ void CM_CB(Widget, XtPointer client, XtPointer) {
     std::string dest_text = text_field_value(dlg->dest_tf);
     if (dlg->has_source && source_text == dlg->shown_source) source_text = dlg->given_source;
     // The shell goes on every button, and takes dlg with it; a refusal below then stands alone.
-    XtDestroyWidget(dlg->shell);
+    close_dialog(dlg->shell);
     if (operation == cm_cancel_code) return;
 
     std::string source = cm_full_path(source_text, current_wd);

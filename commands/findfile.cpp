@@ -147,7 +147,7 @@ void search(const std::string& start_dir, const std::string& pattern) {
         if (found) fill_list(window->list, window->paths);
     }
     if (!found) {
-        XtDestroyWidget(window->shell);
+        close_dialog(window->shell);
         NoCanDo(warn_find_failed);
         return;
     }
@@ -309,12 +309,12 @@ void find_CB(Widget, XtPointer client, XtPointer) {
     std::string pattern = text_field_value(dialog->pattern_field);
     std::string start_dir = text_field_value(dialog->start_field);
     // Outside an event dispatch the destruction is immediate and frees `dialog`.
-    XtDestroyWidget(dialog->shell);
+    close_dialog(dialog->shell);
     search(start_dir, pattern);
 }
 
-void f_cancelCB(Widget, XtPointer client, XtPointer) {
-    XtDestroyWidget(static_cast<Widget>(client));
+void f_cancelCB(Widget w, XtPointer client, XtPointer call) {
+    destroy_shell_CB(w, client, call);
 }
 
 void FindMenuCallback(Widget, XtPointer client, XtPointer) {

@@ -2,6 +2,7 @@
 
 #include "browser/permission.h"
 #include "commands/filecmd.h"
+#include "commands/permission_toggles.h"
 #include "icons/infobig_xpm.h"
 #include "icons/xpm_pixmap.h"
 #include "messages/errormsg.h"
@@ -15,7 +16,6 @@
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
-#include <Xm/ToggleB.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -45,23 +45,11 @@ std::string info_permissions_text(mode_t mode) {
 
 namespace {
 
-// One row of the window: a label naming the class and its read, write and execute toggles.
-struct permission_row {
-    const char* rc_name;
-    const char* label;
-    mode_t read, write, execute;
-};
-
-Widget make_toggle(Widget rc, const char* name, const char* text, bool on) {
-    XmStr label = XmStr::simple(text);
-    ResourceList r;
-    r.add(XmNlabelString, label.get()).add(XmNset, on ? XmSET : XmUNSET);
-    return XmCreateToggleButton(rc, const_cast<char*>(name), r.data(), r.size());
-}
-
-// Made unmanaged and managed once its label and toggles stand, so it lays out once.
-Widget make_row(Widget form, const permission_row& row, Widget left, bool right_to_form, Widget top,
-                mode_t mode) {
+// One row of the window: a row-column with the class's heading and its read, write and
+// execute toggles. Made unmanaged and managed once its heading and toggles stand, so it lays
+// out once.
+Widget make_row(Widget form, const permission_class& cls, Widget left, bool right_to_form,
+                Widget top, mode_t mode) {
     ResourceList r;
     r.add(XmNorientation, XmVERTICAL).attach_widget(XmNtopAttachment, XmNtopWidget, top);
     if (left)
@@ -69,20 +57,24 @@ Widget make_row(Widget form, const permission_row& row, Widget left, bool right_
     else
         r.attach_form(XmNleftAttachment);
     if (right_to_form) r.attach_form(XmNrightAttachment);
-    Widget rc = XmCreateRowColumn(form, const_cast<char*>(row.rc_name), r.data(), r.size());
-    Widget children[4] = {
-        XmCreateLabel(rc, const_cast<char*>(row.label), nullptr, 0),
-        make_toggle(rc, "read", "Read", mode & row.read),
-        make_toggle(rc, "write", "Write", mode & row.write),
-        make_toggle(rc, "execute", "Execute", mode & row.execute),
-    };
+    Widget rc = XmCreateRowColumn(form, const_cast<char*>(cls.rc_name), r.data(), r.size());
+    add_permission_toggles(rc, cls, mode);
     XtManageChild(rc);
-    XtManageChildren(children, 4);
     return rc;
 }
 
 Widget make_label(const char* name, Widget form, ResourceList& r) {
     return r.create_managed(name, xmLabelWidgetClass, form);
+}
+
+// A label across the whole width of the form, below `above`.
+Widget label_below(const char* name, Widget form, XmString text, Widget above) {
+    ResourceList r;
+    r.add(XmNlabelString, text)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNrightAttachment)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, above);
+    return make_label(name, form, r);
 }
 
 Dimension dimension_of(Widget w, const char* resource) {
@@ -158,28 +150,12 @@ void display_info(const char* path) {
     Widget name_w = make_label("name_w", form, name_r);
     fit_name_text(name_w, pix, window_width, name_string);
 
-    ResourceList owner_r;
-    owner_r.add(XmNlabelString, owner_text.get())
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNrightAttachment)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, name_w);
-    Widget owner_w = make_label("owner_w", form, owner_r);
+    Widget owner_w = label_below("owner_w", form, owner_text, name_w);
+    Widget flags_w = label_below("flags_w", form, flags_text, owner_w);
 
-    ResourceList flags_r;
-    flags_r.add(XmNlabelString, flags_text.get())
-        .attach_form(XmNleftAttachment)
-        .attach_form(XmNrightAttachment)
-        .attach_widget(XmNtopAttachment, XmNtopWidget, owner_w);
-    Widget flags_w = make_label("flags_w", form, flags_r);
-
-    static const permission_row rows[3] = {
-        {"info_rc1", "User", S_IRUSR, S_IWUSR, S_IXUSR},
-        {"info_rc2", "Group", S_IRGRP, S_IWGRP, S_IXGRP},
-        {"info_rc3", "Others", S_IROTH, S_IWOTH, S_IXOTH},
-    };
-    Widget uperms = make_row(form, rows[0], nullptr, false, flags_w, st.st_mode);
-    Widget gperms = make_row(form, rows[1], uperms, false, flags_w, st.st_mode);
-    Widget aperms = make_row(form, rows[2], gperms, true, flags_w, st.st_mode);
+    Widget uperms = make_row(form, permission_classes[0], nullptr, false, flags_w, st.st_mode);
+    Widget gperms = make_row(form, permission_classes[1], uperms, false, flags_w, st.st_mode);
+    Widget aperms = make_row(form, permission_classes[2], gperms, true, flags_w, st.st_mode);
 
     // Only the owner (and user id 0) sees the rows as live; the toggles never write anyway.
     if (your_uid != 0 && your_uid != st.st_uid) {
@@ -213,6 +189,6 @@ void display_info(const char* path) {
     XtPopup(shell, XtGrabExclusive);
 }
 
-void InfoDone(Widget, XtPointer client, XtPointer) {
-    XtDestroyWidget(static_cast<Widget>(client));
+void InfoDone(Widget w, XtPointer client, XtPointer call) {
+    destroy_shell_CB(w, client, call);
 }

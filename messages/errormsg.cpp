@@ -1,12 +1,12 @@
 #include "messages/errormsg.h"
 
-#include "support/toolkit.h"
 #include "messages/helpsys.h"
+#include "support/dialogs.h"
 #include "support/resourcelist.h"
+#include "support/toolkit.h"
 #include "support/xmholders.h"
 
 #include <Xm/MessageB.h>
-#include <Xm/Protocols.h>
 
 #include <cstdint>
 
@@ -43,12 +43,6 @@ bool two_lines(int code) {
            code == warn_source_unremovable || code == warn_smb_not_running;
 }
 
-// A warning closed by the window manager goes for good, like one closed by OK.
-void destroy_on_close(Widget shell, XtPointer box, XtPointer) {
-    (void)shell;
-    XtDestroyWidget(static_cast<Widget>(box));
-}
-
 } // namespace
 
 const char* nocando_message(int code) {
@@ -61,9 +55,10 @@ namespace {
 
 void show_warning(int code, XmString message) {
     ResourceList r;
+    // A warning closed by the window manager goes for good, like one closed by OK.
     r.add(XmNmessageString, message)
         .add(XmNtitle, "quorvel: Can't do that")
-        .add(XmNdeleteResponse, XmDO_NOTHING);
+        .add(XmNdeleteResponse, XmDESTROY);
     Widget box =
         XmCreateWarningDialog(top_level, const_cast<char*>("nocando_warning"), r.data(), r.size());
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
@@ -72,10 +67,6 @@ void show_warning(int code, XmString message) {
     // the warning as OK does.
     XtAddCallback(box, XmNcancelCallback, CancelCB, nullptr);
     XtAddCallback(box, XmNhelpCallback, HelpTopic, int_client(code));
-    Widget shell = XtParent(box);
-    Atom delete_window =
-        XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
-    XmAddWMProtocolCallback(shell, delete_window, destroy_on_close, box);
     XtManageChild(box);
 }
 
@@ -92,6 +83,6 @@ void NoCanDoDetail(int code, const std::string& detail) {
     show_warning(code, message);
 }
 
-void CancelCB(Widget w, XtPointer, XtPointer) {
-    XtDestroyWidget(w);
+void CancelCB(Widget w, XtPointer client, XtPointer call) {
+    destroy_shell_CB(w, client, call);
 }

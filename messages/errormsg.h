@@ -31,7 +31,8 @@ void NoCanDo(int code);
 // a failed tool said, for instance.
 void NoCanDoDetail(int code, const std::string& detail);
 
-// Destroys w, the dialog box whose button called it (its dialog shell goes with it).
+// Closes the dialog of w, the box whose button called it: its dialog shell goes, and the box
+// with it.
 void CancelCB(Widget w, XtPointer client, XtPointer call);
 
 // The message of a warning code as shown ("\n" breaks the two-line ones).

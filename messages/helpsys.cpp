@@ -83,6 +83,6 @@ void GeneralHelp() {
     open_help_window(general_layout, general_help_text);
 }
 
-void GHelpOK_CB(Widget, XtPointer client, XtPointer) {
-    XtDestroyWidget(static_cast<Widget>(client));
+void GHelpOK_CB(Widget w, XtPointer client, XtPointer call) {
+    destroy_shell_CB(w, client, call);
 }

@@ -1,8 +1,8 @@
 #include "support/dialogs.h"
 
-#include "support/toolkit.h"
 #include "support/resourcelist.h"
 #include "support/textwrap.h"
+#include "support/toolkit.h"
 #include "support/xmholders.h"
 
 #include <X11/IntrinsicP.h>
@@ -10,19 +10,12 @@
 
 #include <Xm/BulletinB.h>
 #include <Xm/Label.h>
+#include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 #include <Xm/PushBG.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <vector>
-
-namespace {
-
-ResourceList& place(ResourceList& r, Position x, Position y) {
-    return r.add(XmNx, x).add(XmNy, y);
-}
-
-} // namespace
 
 Widget dialog_shell(const char* name, const char* title, Dimension width, Dimension height) {
     ResourceList r;
@@ -45,14 +38,14 @@ Widget fixed_board(const char* name, Widget shell, Dimension width, Dimension he
 Widget label_at(const char* name, Widget parent, const std::string& text, Position x, Position y) {
     XmStr s = XmStr::plain(text);
     ResourceList r;
-    place(r.add(XmNlabelString, s.get()), x, y);
+    r.add(XmNlabelString, s.get()).at(x, y);
     return r.create_managed(name, xmLabelWidgetClass, parent);
 }
 
 Widget text_field_at(const char* name, Widget parent, Position x, Position y, Dimension width,
                      const std::string& value) {
     ResourceList r;
-    place(r, x, y);
+    r.at(x, y);
     if (width) r.add(XmNwidth, width);
     if (!value.empty()) r.add(XmNvalue, value.c_str());
     return r.create_managed(name, xmTextFieldWidgetClass, parent);
@@ -69,7 +62,7 @@ Widget toggle_at(const char* name, Widget parent, const std::string& text, Posit
                  bool set) {
     XmStr label = XmStr::plain(text);
     ResourceList r;
-    place(r, x, y).add(XmNlabelString, label.get()).add(XmNset, set ? XmSET : XmUNSET);
+    r.at(x, y).add(XmNlabelString, label.get()).add(XmNset, set ? XmSET : XmUNSET);
     return r.create_managed(name, xmToggleButtonWidgetClass, parent);
 }
 
@@ -79,7 +72,7 @@ Widget button_at(const char* name, Widget parent, Position x, Position y, Dimens
     // otherwise shrink the button to fit its text.
     XmStr text(label ? XmStringCreateSimple(const_cast<char*>(label)) : nullptr);
     ResourceList r;
-    place(r, x, y).add(XmNwidth, width).add(XmNrecomputeSize, False);
+    r.at(x, y).add(XmNwidth, width).add(XmNrecomputeSize, False);
     if (height) r.add(XmNheight, height);
     if (label) r.add(XmNlabelString, text.get());
     return r.create_managed(name, xmPushButtonWidgetClass, parent);
@@ -157,19 +150,28 @@ std::string wrap_to_width(const std::string& text, XmRenderTable fonts, Dimensio
     });
 }
 
-void destroy_shell_CB(Widget, XtPointer client, XtPointer) {
-    XtDestroyWidget(static_cast<Widget>(client));
+Widget shell_of(Widget w) {
+    while (w && !XtIsShell(w))
+        w = XtParent(w);
+    return w;
+}
+
+void close_dialog(Widget w) {
+    if (Widget shell = shell_of(w)) XtDestroyWidget(shell);
+}
+
+void destroy_shell_CB(Widget w, XtPointer client, XtPointer) {
+    close_dialog(client ? static_cast<Widget>(client) : w);
+}
+
+void on_window_close(Widget shell, XtCallbackProc callback, XtPointer client) {
+    ResourceList r;
+    r.add(XmNdeleteResponse, XmDO_NOTHING).set_on(shell);
+    Atom delete_window =
+        XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
+    XmAddWMProtocolCallback(shell, delete_window, callback, client);
 }
 
 std::string text_field_value(Widget field) {
     return XtText(XmTextFieldGetString(field)).str();
-}
-
-bool xmstring_ltor(XmString s, std::string& text) {
-    char* raw = nullptr;
-    if (!s || !XmStringGetLtoR(s, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &raw) || !raw)
-        return false;
-    XtText owner(raw);
-    text = owner.str();
-    return true;
 }

@@ -18,6 +18,18 @@
 //     dialog_keys(bb, ok, cancel);              // Return presses OK, Escape Cancel
 //     XtPopup(dlg->shell, XtGrabNone);
 //
+// Any other child goes at x, y through its resource list: ResourceList::at(x, y).
+//
+// Closing. A dialog goes for good, its shell destroyed and its record with it:
+//   - a Cancel, Close or OK button that only closes: destroy_shell_CB, the shell as its
+//     client value (or null for a box made with XmCreate*Dialog, whose own callbacks get
+//     the box as their widget);
+//   - a callback that acts and then closes: close_dialog(dlg->shell), or close_dialog(box);
+//   - the window manager's close: a plain destroy is XmNdeleteResponse XmDESTROY, which
+//     dialog_shell sets, and which a box made with XmCreate*Dialog takes among its creation
+//     resources (they reach its dialog shell too). A close that must do something else (ask,
+//     or answer as a button would) goes through on_window_close.
+//
 // A callback that destroys the shell takes the fields' values first (text_field_value):
 // outside an event dispatch the destruction, and the record's release, happen at once.
 // Return in a field with an activate callback of its own runs that callback and then the
@@ -93,12 +105,22 @@ template <typename T> void free_with_shell(Widget shell, T* record) {
     XtAddCallback(shell, XmNdestroyCallback, delete_record<T>, record);
 }
 
-// Destroys the shell given as the client value: the Cancel or Close of a kit dialog.
+// The shell that `w` is or lies in: a kit dialog's pop-up shell, or the dialog shell that
+// XmCreate*Dialog made as the parent of its box. Null for null.
+Widget shell_of(Widget w);
+
+// Closes the dialog that `w` is or lies in (a shell, a box, a button of it): its shell is
+// destroyed, its children and its record with it.
+void close_dialog(Widget w);
+
+// The one close callback: closes the dialog of the client value (its shell, or any widget
+// of it), or, with a null client value, the dialog of `w`.
 void destroy_shell_CB(Widget w, XtPointer client, XtPointer call);
+
+// A close of `shell` through the window manager runs `callback` (with the shell as its
+// widget and `client` as its client value) instead of destroying or hiding the shell: the
+// callback decides what goes. For a box made with XmCreate*Dialog, `shell` is shell_of(box).
+void on_window_close(Widget shell, XtCallbackProc callback, XtPointer client);
 
 // The whole text of a text field (XmTextFieldGetString), released at once.
 std::string text_field_value(Widget field);
-
-// The text of a compound string as XmStringGetLtoR gives it for the default character set:
-// its first segment. False (and `text` untouched) when there is none.
-bool xmstring_ltor(XmString s, std::string& text);

@@ -16,6 +16,9 @@ class ResourceList {
         args_.push_back(a);
         return *this;
     }
+    // The place of a child of a bulletin board (or of any parent that leaves its children
+    // where they are put): its x and y.
+    ResourceList& at(Position x, Position y) { return add(XmNx, x).add(XmNy, y); }
     ResourceList& attach_form(const char* side) { return add(side, XmATTACH_FORM); }
     // The top row of a form: attached to the form's top, left and right.
     ResourceList& attach_form_top_row() {

@@ -21,3 +21,12 @@ std::string xmstring_text(XmString s) {
     XmStringFreeContext(context);
     return out;
 }
+
+bool xmstring_ltor(XmString s, std::string& text) {
+    char* raw = nullptr;
+    if (!s || !XmStringGetLtoR(s, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &raw) || !raw)
+        return false;
+    XtText owner(raw);
+    text = owner.str();
+    return true;
+}

@@ -52,9 +52,19 @@ class XtText {
     char* p_;
 };
 
-// The whole text of a compound string, every line of it, with "\n" at each separator
-// (or empty for none).
+// Two ways to read a compound string back as text; they differ on a string of several
+// segments.
+//
+// xmstring_text: the whole text, every segment of it, with "\n" at each separator and "\t"
+// at each tab (empty for none). For what a label, a message or a list item shows: the tests
+// that check a window's words, a dropped item's name.
 std::string xmstring_text(XmString s);
+
+// xmstring_ltor: the text as XmStringGetLtoR gives it for the default character set, its
+// first segment only. For a string the user typed into a one-line field of a toolkit dialog
+// (a prompt's value), read as the toolkit itself reads it. False (and `text` untouched) when
+// there is none.
+bool xmstring_ltor(XmString s, std::string& text);
 
 // A small integer (a menu code, a topic number) carried in a callback's client value, and back.
 inline XtPointer int_client(intptr_t value) {

@@ -10,6 +10,8 @@
 
 #include <X11/Shell.h>
 #include <Xm/BulletinB.h>
+#include <Xm/DialogS.h>
+#include <Xm/MessageB.h>
 #include <Xm/PushB.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
@@ -78,6 +80,86 @@ TEST(DialogKit, RecordGoesWhenTheShellIsDestroyedByItsOwnButton) {
     pump();
     EXPECT_TRUE(gone);
     EXPECT_TRUE(popups("kit_shell").empty());
+}
+
+TEST(DialogKit, CloseFindsTheShellOfAnyWidgetOfTheDialog) {
+    // A kit dialog: its board, a button on it and the shell itself all lead to the shell.
+    Widget shell = dialog_shell("kit_shell", "Kit");
+    Widget board = fixed_board("kit_bb", shell, 100, 50);
+    Widget button = button_at("Close", board, 0, 0, 60, 30);
+    // A toolkit message box: its shell is the dialog shell made as its parent.
+    Widget box = XmCreateMessageDialog(top_level, const_cast<char*>("kit_box"), nullptr, 0);
+    Widget box_shell = XtParent(box);
+    ASSERT_TRUE(XmIsDialogShell(box_shell));
+    struct found {
+        Widget from, shell;
+    };
+    for (const found& f :
+         {found{shell, shell}, found{board, shell}, found{button, shell}, found{box, box_shell},
+          found{box_shell, box_shell}, found{nullptr, nullptr}}) {
+        SCOPED_TRACE(f.from ? XtName(f.from) : "null");
+        EXPECT_EQ(shell_of(f.from), f.shell);
+    }
+
+    // The one close callback, from a button of each: the client value names the dialog, or
+    // with none the widget the callback runs for does.
+    bool kit_gone = false, box_gone = false;
+    free_with_shell(shell, new probe_record{&kit_gone});
+    free_with_shell(box, new probe_record{&box_gone});
+    XtAddCallback(button, XmNactivateCallback, destroy_shell_CB, board);
+    XtAddCallback(box, XmNokCallback, destroy_shell_CB, nullptr);
+    XtPopup(shell, XtGrabNone);
+    XtManageChild(box);
+    pump();
+    click(button);
+    pump();
+    EXPECT_TRUE(kit_gone);
+    EXPECT_TRUE(popups("kit_shell").empty());
+    click(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON));
+    pump();
+    EXPECT_TRUE(box_gone);
+    EXPECT_TRUE(popups("kit_box_popup").empty()) << "the box's dialog shell goes too";
+}
+
+struct close_count {
+    int runs = 0;
+    Widget widget = nullptr;
+};
+
+void count_close(Widget w, XtPointer client, XtPointer) {
+    auto* count = static_cast<close_count*>(client);
+    ++count->runs;
+    count->widget = w;
+}
+
+TEST(DialogKit, AWindowManagerCloseGoesToItsOwnCallbackAndLeavesTheShell) {
+    Widget shell = dialog_shell("kit_shell", "Kit", 100, 50);
+    fixed_board("kit_bb", shell, 100, 50);
+    Widget box = XmCreateQuestionDialog(top_level, const_cast<char*>("kit_box"), nullptr, 0);
+    close_count kit_count, box_count;
+    on_window_close(shell, count_close, &kit_count);
+    on_window_close(shell_of(box), count_close, &box_count);
+    XtPopup(shell, XtGrabNone);
+    XtManageChild(box);
+    pump();
+    for (Widget s : {shell, shell_of(box)}) {
+        unsigned char response = 0;
+        XtVaGetValues(s, XmNdeleteResponse, &response, nullptr);
+        EXPECT_EQ(response, XmDO_NOTHING) << XtName(s);
+    }
+
+    close_by_window_manager(shell);
+    close_by_window_manager(shell_of(box));
+    EXPECT_EQ(kit_count.runs, 1);
+    EXPECT_EQ(kit_count.widget, shell);
+    EXPECT_EQ(box_count.runs, 1);
+    EXPECT_EQ(box_count.widget, shell_of(box));
+    // Neither destroyed nor hidden: what goes is the callback's to say.
+    EXPECT_EQ(popups("kit_shell").size(), 1u);
+    EXPECT_TRUE(XtIsManaged(box));
+    XtDestroyWidget(shell);
+    XtDestroyWidget(shell_of(box));
+    pump();
 }
 
 TEST(DialogKit, ChildrenStayWhereAndAsLargeAsTheyArePut) {

@@ -41,3 +41,26 @@ TEST(XmStringText, SimpleAndEmptyStrings) {
     EXPECT_EQ(xmstring_text(empty), "");
     EXPECT_EQ(xmstring_text(nullptr), "");
 }
+
+// The prompt's reader takes what XmStringGetLtoR takes: the first segment, where the
+// window-text reader takes every line.
+TEST(XmStringText, TheLeftToRightReaderStopsAtTheFirstSegment) {
+    struct row {
+        std::string made_from, whole, first;
+    };
+    const row rows[] = {
+        {"one line", "one line", "one line"},
+        {"first\nsecond", "first\nsecond", "first"},
+        {"", "", ""},
+    };
+    for (const row& r : rows) {
+        XmStr s = XmStr::lines(r.made_from);
+        EXPECT_EQ(xmstring_text(s), r.whole) << r.made_from;
+        std::string text = "untouched";
+        EXPECT_TRUE(xmstring_ltor(s, text)) << r.made_from;
+        EXPECT_EQ(text, r.first) << r.made_from;
+    }
+    std::string text = "untouched";
+    EXPECT_FALSE(xmstring_ltor(nullptr, text));
+    EXPECT_EQ(text, "untouched");
+}
