@@ -101,7 +101,7 @@ void nfs_generalCB(Widget, XtPointer client, XtPointer) {
     bool cancelled = ref->code == 1;
     bool found = dlg->found_running;
     bool chosen = XmToggleButtonGetState(dlg->enable);
-    XtDestroyWidget(dlg->shell);
+    close_dialog(dlg->shell);
     if (cancelled) return;
 
     // The server is in the state chosen only if the script ran; with nothing to run, another

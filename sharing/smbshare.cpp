@@ -16,7 +16,6 @@
 #include <Xm/List.h>
 #include <Xm/MessageB.h>
 #include <Xm/Notebook.h>
-#include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
@@ -204,25 +203,21 @@ void server_toggle_chosen(Widget w, XtPointer client, XtPointer call) {
     if (cb && cb->set) SMB_server_toggles(w, client, call);
 }
 
-ResourceList& at(ResourceList& r, Position x, Position y) {
-    return r.add(XmNx, x).add(XmNy, y);
-}
-
 // Page widgets show their own names: labels and toggles get no label resource.
 Widget page_label(const char* name, Widget page, Position x, Position y) {
     ResourceList r;
-    return at(r, x, y).create_managed(name, xmLabelWidgetClass, page);
+    return r.at(x, y).create_managed(name, xmLabelWidgetClass, page);
 }
 
 Widget page_toggle(const char* name, Widget parent, Position x, Position y) {
     ResourceList r;
-    return at(r, x, y).create_managed(name, xmToggleButtonWidgetClass, parent);
+    return r.at(x, y).create_managed(name, xmToggleButtonWidgetClass, parent);
 }
 
 // Every field of the dialog bears one name, by which the resources give them all one look.
 Widget page_field(Widget page, Position x, Position y) {
     ResourceList r;
-    return at(r, x, y).create_managed("smb_g_t1", xmTextFieldWidgetClass, page);
+    return r.at(x, y).create_managed("smb_g_t1", xmTextFieldWidgetClass, page);
 }
 
 Widget notebook_page(Widget notebook, const char* tab) {
@@ -244,7 +239,7 @@ void build_global_page(smb_server_dialog* d, Widget page) {
     d->g_t4 = page_field(page, 140, 69);
     page_label("Security:", page, 20, 105);
     ResourceList rc_r;
-    at(rc_r, 77, 98).add(XmNorientation, XmHORIZONTAL).add(XmNradioBehavior, True);
+    rc_r.at(77, 98).add(XmNorientation, XmHORIZONTAL).add(XmNradioBehavior, True);
     Widget rc = rc_r.create_managed("smb_g_rc1", xmRowColumnWidgetClass, page);
     d->g_t5a = XtCreateManagedWidget("User", xmToggleButtonWidgetClass, rc, nullptr, 0);
     d->g_t5b = XtCreateManagedWidget("Share", xmToggleButtonWidgetClass, rc, nullptr, 0);
@@ -467,7 +462,7 @@ void write_CB(Widget, XtPointer client, XtPointer) {
     if (out.reloaded) sections_known = true;
     if (out.written) {
         sections_known = true;
-        XtDestroyWidget(d->shell);
+        close_dialog(d->shell);
         return;
     }
     // The dialog stays, so nothing typed is lost to a failed write; over a file changed
@@ -603,7 +598,7 @@ void local_add_CB(Widget, XtPointer client, XtPointer) {
     smb_outcome out = smb_commit(1, add);
     if (out.reloaded) sections_known = true;
     if (out.written)
-        XtDestroyWidget(d->shell);
+        close_dialog(d->shell);
     else
         share_warning(d->shell, out.message);
 }
@@ -636,7 +631,7 @@ void SMB_list_shares() {
     label_at("list_label", bb, "Remove which share?", 10, 1);
 
     ResourceList list_r;
-    at(list_r, 10, 30)
+    list_r.at(10, 30)
         .add(XmNselectionPolicy, XmSINGLE_SELECT)
         .add(XmNwidth, 160)
         .add(XmNheight, 200);
@@ -671,7 +666,7 @@ void local_remove_CB(Widget, XtPointer client, XtPointer) {
     XtFree(reinterpret_cast<char*>(positions));
     bool picked = position >= 1 && static_cast<size_t>(position) <= d->items.size();
     if (!picked) {
-        XtDestroyWidget(d->shell);
+        close_dialog(d->shell);
         return;
     }
     listed_share item = d->items[static_cast<size_t>(position - 1)];
@@ -698,7 +693,7 @@ void local_remove_CB(Widget, XtPointer client, XtPointer) {
     smb_outcome out = smb_commit(1, remove);
     if (out.reloaded) sections_known = true;
     if (out.written || gone)
-        XtDestroyWidget(d->shell);
+        close_dialog(d->shell);
     else
         share_warning(d->shell, out.message);
 }
@@ -708,15 +703,6 @@ void local_remove_CB(Widget, XtPointer client, XtPointer) {
 namespace {
 
 const char smb_init_script[] = "/etc/rc.d/init.d/smb";
-
-void share_warning_okCB(Widget w, XtPointer, XtPointer) {
-    XtDestroyWidget(w);
-}
-
-// A window-manager close takes the question away without an answer.
-void smb_restart_closeCB(Widget, XtPointer box, XtPointer) {
-    XtDestroyWidget(static_cast<Widget>(box));
-}
 
 } // namespace
 
@@ -731,9 +717,9 @@ void share_warning(Widget over, const std::string& text) {
     // One answer: it has been read.
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
-    XtAddCallback(box, XmNokCallback, share_warning_okCB, nullptr);
+    XtAddCallback(box, XmNokCallback, destroy_shell_CB, nullptr);
     // Escape presses the hidden Cancel, which by itself would only hide the box.
-    XtAddCallback(box, XmNcancelCallback, share_warning_okCB, nullptr);
+    XtAddCallback(box, XmNcancelCallback, destroy_shell_CB, nullptr);
     XtManageChild(box);
 }
 
@@ -749,17 +735,14 @@ void smb_restart() {
         .add(XmNokLabelString, restart.get())
         .add(XmNcancelLabelString, dont.get())
         .add(XmNwidth, 500)
-        .add(XmNdeleteResponse, XmDO_NOTHING)
+        // A window-manager close takes the question away without an answer.
+        .add(XmNdeleteResponse, XmDESTROY)
         .add(XmNtitle, "Restart SMB server?");
     Widget box =
         XmCreateQuestionDialog(top_level, const_cast<char*>("smb_rs_now"), r.data(), r.size());
     XtManageChild(box);
     XtAddCallback(box, XmNokCallback, smb_restart_okCB, nullptr);
     XtAddCallback(box, XmNcancelCallback, smb_restart_cancelCB, nullptr);
-    Widget shell = XtParent(box);
-    Atom delete_window =
-        XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
-    XmAddWMProtocolCallback(shell, delete_window, smb_restart_closeCB, box);
 }
 
 // Stop, a pause of five seconds, start: each step from the event loop, so the windows redraw
@@ -768,7 +751,7 @@ void smb_restart_okCB(Widget w, XtPointer, XtPointer) {
     fputs("Restarting...\n", stderr);
     // The windows answer while the scripts run, and show the watch until the start has ended.
     busy_begin();
-    XtDestroyWidget(w);
+    close_dialog(w);
     XtAppContext loop = XtWidgetToApplicationContext(top_level);
     auto overdue = [](const std::string& message) { share_warning(nullptr, message); };
     run_init_script_watched(
@@ -784,6 +767,6 @@ void smb_restart_okCB(Widget w, XtPointer, XtPointer) {
 }
 
 void smb_restart_cancelCB(Widget w, XtPointer, XtPointer) {
-    XtDestroyWidget(w);
+    close_dialog(w);
     fputs("OK, not restarting.\n", stderr);
 }
