@@ -214,7 +214,7 @@ TEST(RunCommand, TypedRelativePathFollowsTheWorkingDirectoryNotTheOneShown) {
     write_file(work / "bin/tool", marker_script, 0755);
     mkdir((shown / "bin").c_str(), 0755);
     write_file(shown / "bin/only here", marker_script, 0755);
-    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    InDirectory in(work.path());
     show_dir(shown.path());
 
     run_typed("bin/tool");
@@ -233,7 +233,7 @@ TEST(RunCommand, BareNameIsLookedUpInPath) {
     write_file(second / "quorvel-probe", marker_script, 0755);
     write_file(first / "quorvel-probe", marker_script, 0755);
     write_file(work / "local", marker_script, 0755);
-    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    InDirectory in(work.path());
     setenv("PATH", (first.path() + ":" + second.path()).c_str(), 1);
 
     run_typed("quorvel-probe");
@@ -556,7 +556,7 @@ TEST(CopyMoveDialog, AwkwardPathsReachTheToolWhole) {
     mkdir((work / "-odd dir/-r target").c_str(), 0755);
     write_file(work / "-odd dir/-f one", "one");
     write_file(work / "-odd dir/-two words", "two");
-    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    InDirectory in(work.path());
     // A relative current directory that begins with "-": every path handed on does too.
     show_dir("-odd dir");
     ASSERT_EQ(current_wd, "-odd dir");

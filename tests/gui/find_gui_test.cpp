@@ -316,11 +316,11 @@ TEST(FindSearch, StartDirectoryThatLooksLikeAnOptionIsSearched) {
     ASSERT_EQ(mkdir((d / "-x").c_str(), 0755), 0);
     write_file(d / "-x/hit", "x");
     write_file(d / "hit", "x"); // would show if "-x" were dropped or taken as "."
-    char* old = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(d.path().c_str()), 0);
-    Widget results = search("-x", "hit");
-    ASSERT_EQ(chdir(old), 0);
-    free(old);
+    Widget results = nullptr;
+    {
+        InDirectory in(d.path());
+        results = search("-x", "hit");
+    }
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(list_items(results_list(results)), std::vector<std::string>{"./-x/hit"});
 }
