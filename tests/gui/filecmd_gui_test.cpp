@@ -9,7 +9,6 @@
 #include "tests/support/test_support.h"
 
 #include <X11/IntrinsicP.h>
-#include <X11/ShellP.h>
 #include <Xm/MessageB.h>
 #include <Xm/SelectioB.h>
 #include <Xm/TextF.h>
@@ -58,10 +57,7 @@ void run_typed(const std::string& text) {
 // ---- Delete
 
 std::vector<Widget> delete_questions() {
-    std::vector<Widget> out;
-    for (Widget shell : popups("delete_dialog1_popup"))
-        if (Widget box = named(shell, "delete_dialog1")) out.push_back(box);
-    return out;
+    return dialog_boxes("delete_dialog1");
 }
 
 void press(Widget box, unsigned char which) {
@@ -431,10 +427,7 @@ TEST(CopyMoveDialog, HoldsTheGrabAndCancelDoesNothingElse) {
     activate_menu_item("file_move");
     Widget shell = only_cm_shell();
     ASSERT_NE(shell, nullptr);
-    auto* s = reinterpret_cast<ShellWidget>(shell);
-    EXPECT_TRUE(s->shell.popped_up);
-    EXPECT_EQ(s->shell.grab_kind, XtGrabExclusive);
-    EXPECT_FALSE(main_window_takes_buttons());
+    check_holds_grab(shell);
 
     fill_cm(shell, "f", "moved");
     write_file(d / "newcomer", "x");

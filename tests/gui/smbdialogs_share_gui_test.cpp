@@ -57,10 +57,7 @@ void start_with(const char* text, bool running) {
 }
 
 std::vector<Widget> questions() {
-    std::vector<Widget> out;
-    for (Widget shell : popups("smb_rs_now_popup"))
-        if (Widget box = named(shell, "smb_rs_now")) out.push_back(box);
-    return out;
+    return dialog_boxes("smb_rs_now");
 }
 
 // Answers every restart question standing with "Don't Restart".

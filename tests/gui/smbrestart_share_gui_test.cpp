@@ -37,10 +37,7 @@ std::string calls_log() {
 }
 
 std::vector<Widget> questions() {
-    std::vector<Widget> out;
-    for (Widget shell : popups("smb_rs_now_popup"))
-        if (Widget box = named(shell, "smb_rs_now")) out.push_back(box);
-    return out;
+    return dialog_boxes("smb_rs_now");
 }
 
 Widget button_of(Widget box, unsigned char which) {
