@@ -15,6 +15,7 @@
 #include "browser/main.h"
 #include "support/childproc.h"
 #include "support/resourcelist.h"
+#include "tests/gui/key_event.h"
 
 #include <X11/keysym.h>
 #include <Xm/Container.h>
@@ -95,18 +96,10 @@ void change_one_percent(const std::string& dir) {
 // inside the toolkit's dispatch of the key.
 void press_return(const std::string& path) {
     XmTextFieldSetString(fm_textfield, const_cast<char*>(path.c_str()));
-    Display* dpy = XtDisplay(fm_textfield);
     XmProcessTraversal(fm_textfield, XmTRAVERSE_CURRENT);
     settle();
-    XEvent ev{};
-    ev.xkey.type = KeyPress;
-    ev.xkey.display = dpy;
-    ev.xkey.window = XtWindow(fm_textfield);
-    ev.xkey.root = RootWindowOfScreen(XtScreen(fm_textfield));
-    ev.xkey.keycode = XKeysymToKeycode(dpy, XK_Return);
-    ev.xkey.time = XtLastTimestampProcessed(dpy) + 1;
-    ev.xkey.same_screen = True;
-    XSendEvent(dpy, XtWindow(fm_textfield), True, KeyPressMask, &ev);
+    XEvent ev = key_press_event(fm_textfield, XK_Return);
+    XSendEvent(XtDisplay(fm_textfield), XtWindow(fm_textfield), True, KeyPressMask, &ev);
     settle();
 }
 
@@ -215,8 +208,8 @@ int main(int argc, char** argv) {
         settle();
         again = seconds_since(start);
     }
-    printf("%s %d %.3f %.3f %.3f %.3f %.3f %ld\n", mode.c_str(), entries, load, first, again, reload,
-           reload_changed, peak_rss_kib());
+    printf("%s %d %.3f %.3f %.3f %.3f %.3f %ld\n", mode.c_str(), entries, load, first, again,
+           reload, reload_changed, peak_rss_kib());
     run_and_wait({"rm", "-rf", "--", dir});
     if (!other.empty()) run_and_wait({"rm", "-rf", "--", other});
     return 0;

@@ -25,10 +25,10 @@ open_directory_item() {
     xdotool key Return
 }
 
-# run_as WHO HOME: creates and goes, as that user, checking disk and title.
+# run_as HOME COMMAND...: creates and goes, as the user E2E_WHO names, checking disk and title.
 run_as() {
-    local who=$1 home=$2
-    shift 2
+    local who=$E2E_WHO home=$1
+    shift
     local pid win dialog name="made by toggles" target="$home/target dir"
     HOME=$home "$@" & pid=$!; E2E_PIDS+=("$pid")
     win=$(wait_for_window "^quorvel: $home\$") || fail "$who: no main window"
@@ -74,16 +74,5 @@ make_home() {
     chmod 755 "$home" "$home/target dir"
 }
 
-root_home="$E2E_TMP/root-home"
-make_home "$root_home"
-if [ "$(id -u)" = 0 ]; then
-    run_as root "$root_home" "$bin"
-    nobody_home="$E2E_TMP/nobody-home"
-    make_home "$nobody_home"
-    chown -R 65534:65534 "$nobody_home"
-    # setpriv itself (not a shell function) so that the pid killed is quorvel's own.
-    run_as "user 65534" "$nobody_home" "${AS_NOBODY[@]}" "$(unprivileged_copy "$bin")"
-else
-    run_as "user $(id -u)" "$root_home" "$(unprivileged_copy "$bin")"
-fi
+as_root_and_nobody -m make_home "Create and Goto" run_as
 echo "PASS"

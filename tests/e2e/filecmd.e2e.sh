@@ -39,9 +39,10 @@ gone_within() { # NAME-REGEX: true once no visible window has that name
     return 1
 }
 
+# run_as HOME COMMAND...: copies and deletes, as the user E2E_WHO names.
 run_as() {
-    local who=$1 home=$2
-    shift 2
+    local who=$E2E_WHO home=$1
+    shift
     local pid win dialog
     HOME=$home "$@" & pid=$!; E2E_PIDS+=("$pid")
     win=$(wait_for_window "^quorvel: $home\$") || fail "$who: no main window"
@@ -104,18 +105,12 @@ make_home() {
     chmod -R a+rX "$home"
 }
 
-root_home="$E2E_TMP/root-home"
-make_home "$root_home"
-if [ "$(id -u)" = 0 ]; then
-    run_as root "$root_home" "$bin"
-    nobody_home="$E2E_TMP/nobody-home"
-    make_home "$nobody_home"
-    chown -R 65534:65534 "$nobody_home"
-    echo hidden >"$nobody_home/secret" && chmod 600 "$nobody_home/secret" # root's own
-    # setpriv itself (not a shell function) so that the pid killed is quorvel's own.
-    run_as "user 65534" "$nobody_home" "${AS_NOBODY[@]}" "$(unprivileged_copy "$bin")"
-else
-    echo hidden >"$root_home/secret" && chmod 000 "$root_home/secret"
-    run_as "user $(id -u)" "$root_home" "$(unprivileged_copy "$bin")"
-fi
+# hide_secret HOME: a file the unprivileged run cannot read: root's own beside a user's
+# files, or the user's own with no permission at all.
+hide_secret() {
+    echo hidden >"$1/secret"
+    if [ "$(id -u)" = 0 ]; then chmod 600 "$1/secret"; else chmod 000 "$1/secret"; fi
+}
+
+as_root_and_nobody -m make_home -h hide_secret "Copy and Delete" run_as
 echo "PASS"

@@ -98,21 +98,40 @@ unprivileged_copy() {
 # started in the background with it is the program's own pid (setpriv execs it).
 AS_NOBODY=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 
-# as_root_and_nobody WHAT FUNCTION [CHECK]: runs `FUNCTION HOME COMMAND...` with a fresh home
-# as the user running the tests, then, when that is root, again as user 65534 with a copy of
-# the binary it can reach; CHECK, when given, is then run with the unprivileged home.
+# as_root_and_nobody [-m MAKE_HOME] [-h HIDE] WHAT FUNCTION [CHECK]: runs
+# `FUNCTION HOME COMMAND...` with a fresh home as the user running the tests, then, when that
+# is root, again as user 65534 in a home it owns, with a copy of the binary it can reach.
+# E2E_WHO names the user meanwhile ("root", "user N"). MAKE_HOME HOME fills each home before
+# it is handed to its user; HIDE HOME then puts into the home of the unprivileged run (the
+# only one when the tests do not run as root) what that user must not read. CHECK, when
+# given, is run with the unprivileged home at the end.
 as_root_and_nobody() {
+    local make_home=true hide=true
+    while :; do
+        case $1 in
+        -m) make_home=$2; shift 2 ;;
+        -h) hide=$2; shift 2 ;;
+        *) break ;;
+        esac
+    done
     local what=$1 func=$2 check=${3:-}
     echo "- as $(id -un): $what"
     mkdir -p "$E2E_TMP/home"
-    "$func" "$E2E_TMP/home" "$bin"
-    [ "$(id -u)" = 0 ] || return 0
+    "$make_home" "$E2E_TMP/home"
+    if [ "$(id -u)" != 0 ]; then
+        "$hide" "$E2E_TMP/home"
+        E2E_WHO="user $(id -u)" "$func" "$E2E_TMP/home" "$bin"
+        return 0
+    fi
+    E2E_WHO=root "$func" "$E2E_TMP/home" "$bin"
     echo "- as user 65534: the same"
     local nobody_bin
     nobody_bin=$(unprivileged_copy "$bin")
     mkdir -p "$E2E_TMP/nobody"
-    chown 65534:65534 "$E2E_TMP/nobody"
-    "$func" "$E2E_TMP/nobody" "${AS_NOBODY[@]}" "$nobody_bin"
+    "$make_home" "$E2E_TMP/nobody"
+    chown -R 65534:65534 "$E2E_TMP/nobody"
+    "$hide" "$E2E_TMP/nobody"
+    E2E_WHO="user 65534" "$func" "$E2E_TMP/nobody" "${AS_NOBODY[@]}" "$nobody_bin"
     [ -z "$check" ] || "$check" "$E2E_TMP/nobody"
 }
 

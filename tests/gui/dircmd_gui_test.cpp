@@ -73,15 +73,9 @@ Widget open_goto() {
 TEST(CreateDialog, LayoutTitleAndLabels) {
     Widget shell = open_create();
     check_popup_shell(shell, "Create New Subdirectory", 320, 290);
-    Widget board = named(shell, "dir_bb");
-    ASSERT_NE(board, nullptr);
-    EXPECT_EQ(XtClass(board), xmBulletinBoardWidgetClass);
-    Dimension bw = 0, bh = 0;
-    XtVaGetValues(board, XmNwidth, &bw, XmNheight, &bh, nullptr);
-    EXPECT_EQ(bw, 320);
-    EXPECT_EQ(bh, 290);
     check_layout(
         shell, {
+                   {"dir_bb", xmBulletinBoardWidgetClass, 0, 0, 320, 290, nullptr},
                    {"dir_bb.dir_l1", xmLabelWidgetClass, 10, 0, 0, 0, "Current directory:"},
                    {"dir_bb.dir_l2", xmLabelWidgetClass, 10, 30, 0, 0, nullptr},
                    {"dir_bb.dir_l3", xmLabelWidgetClass, 10, 60, 0, 0, "Name of new subdirectory:"},
@@ -96,7 +90,7 @@ TEST(CreateDialog, LayoutTitleAndLabels) {
     EXPECT_EQ(label_text(named(shell, "dir_bb.dir_l2")), fixture_home());
     EXPECT_EQ(text_value(named(shell, "dir_bb.dir_c_tf")), "");
     Widget focus = nullptr;
-    XtVaGetValues(board, XmNinitialFocus, &focus, nullptr);
+    XtVaGetValues(named(shell, "dir_bb"), XmNinitialFocus, &focus, nullptr);
     EXPECT_EQ(focus, named(shell, "dir_bb.dir_c_tf")) << "typing starts in the name field";
 
     // Each column: its heading, then Read, Write and Execute from top to bottom.
@@ -345,14 +339,8 @@ TEST(CreateDialog, NamesWithASlashAndSilentFailures) {
 TEST(GotoDialog, LayoutTitleAndLabels) {
     Widget shell = open_goto();
     check_popup_shell(shell, "Change directory", 280, 125);
-    Widget board = named(shell, "goto_bb");
-    ASSERT_NE(board, nullptr);
-    EXPECT_EQ(XtClass(board), xmBulletinBoardWidgetClass);
-    Dimension bw = 0, bh = 0;
-    XtVaGetValues(board, XmNwidth, &bw, XmNheight, &bh, nullptr);
-    EXPECT_EQ(bw, 280);
-    EXPECT_EQ(bh, 125);
     check_layout(shell, {
+                            {"goto_bb", xmBulletinBoardWidgetClass, 0, 0, 280, 125, nullptr},
                             {"goto_bb.goto_label", xmLabelWidgetClass, 5, 5, 0, 0,
                              "Change to this directory:"},
                             {"goto_bb.goto_tf", xmTextFieldWidgetClass, 5, 35, 260, 0, nullptr},
@@ -362,7 +350,7 @@ TEST(GotoDialog, LayoutTitleAndLabels) {
                         });
     EXPECT_EQ(text_value(named(shell, "goto_bb.goto_tf")), "");
     Widget focus = nullptr;
-    XtVaGetValues(board, XmNinitialFocus, &focus, nullptr);
+    XtVaGetValues(named(shell, "goto_bb"), XmNinitialFocus, &focus, nullptr);
     EXPECT_EQ(focus, named(shell, "goto_bb.goto_tf")) << "typing starts in the field";
 }
 

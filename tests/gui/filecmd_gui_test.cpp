@@ -9,7 +9,6 @@
 #include "tests/support/test_support.h"
 
 #include <X11/IntrinsicP.h>
-#include <X11/ShellP.h>
 #include <Xm/MessageB.h>
 #include <Xm/SelectioB.h>
 #include <Xm/TextF.h>
@@ -58,10 +57,7 @@ void run_typed(const std::string& text) {
 // ---- Delete
 
 std::vector<Widget> delete_questions() {
-    std::vector<Widget> out;
-    for (Widget shell : popups("delete_dialog1_popup"))
-        if (Widget box = named(shell, "delete_dialog1")) out.push_back(box);
-    return out;
+    return dialog_boxes("delete_dialog1");
 }
 
 void press(Widget box, unsigned char which) {
@@ -214,7 +210,7 @@ TEST(RunCommand, TypedRelativePathFollowsTheWorkingDirectoryNotTheOneShown) {
     write_file(work / "bin/tool", marker_script, 0755);
     mkdir((shown / "bin").c_str(), 0755);
     write_file(shown / "bin/only here", marker_script, 0755);
-    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    InDirectory in(work.path());
     show_dir(shown.path());
 
     run_typed("bin/tool");
@@ -233,7 +229,7 @@ TEST(RunCommand, BareNameIsLookedUpInPath) {
     write_file(second / "quorvel-probe", marker_script, 0755);
     write_file(first / "quorvel-probe", marker_script, 0755);
     write_file(work / "local", marker_script, 0755);
-    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    InDirectory in(work.path());
     setenv("PATH", (first.path() + ":" + second.path()).c_str(), 1);
 
     run_typed("quorvel-probe");
@@ -431,10 +427,7 @@ TEST(CopyMoveDialog, HoldsTheGrabAndCancelDoesNothingElse) {
     activate_menu_item("file_move");
     Widget shell = only_cm_shell();
     ASSERT_NE(shell, nullptr);
-    auto* s = reinterpret_cast<ShellWidget>(shell);
-    EXPECT_TRUE(s->shell.popped_up);
-    EXPECT_EQ(s->shell.grab_kind, XtGrabExclusive);
-    EXPECT_FALSE(main_window_takes_buttons());
+    check_holds_grab(shell);
 
     fill_cm(shell, "f", "moved");
     write_file(d / "newcomer", "x");
@@ -556,7 +549,7 @@ TEST(CopyMoveDialog, AwkwardPathsReachTheToolWhole) {
     mkdir((work / "-odd dir/-r target").c_str(), 0755);
     write_file(work / "-odd dir/-f one", "one");
     write_file(work / "-odd dir/-two words", "two");
-    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    InDirectory in(work.path());
     // A relative current directory that begins with "-": every path handed on does too.
     show_dir("-odd dir");
     ASSERT_EQ(current_wd, "-odd dir");

@@ -99,21 +99,13 @@ void use_menu(Widget results, const std::string& item) {
     pump();
 }
 
-// The message boxes inside the live dialog shells called `box_name`.
-std::vector<Widget> boxes(const std::string& box_name) {
-    std::vector<Widget> out;
-    for (Widget shell : popups(box_name + "_popup"))
-        if (Widget box = named(shell, box_name)) out.push_back(box);
-    return out;
-}
-
 // Closes whatever the menu commands left open, so each case starts clean.
 void close_command_windows() {
     for (const char* shell : {"cm_shell", "info_popup", "help_shell"})
         for (Widget w : popups(shell))
             XtDestroyWidget(w);
     for (const char* box : {"delete_dialog1", "nocando_warning"})
-        for (Widget w : boxes(box))
+        for (Widget w : dialog_boxes(box))
             XtDestroyWidget(w);
     pump();
 }
@@ -316,11 +308,11 @@ TEST(FindSearch, StartDirectoryThatLooksLikeAnOptionIsSearched) {
     ASSERT_EQ(mkdir((d / "-x").c_str(), 0755), 0);
     write_file(d / "-x/hit", "x");
     write_file(d / "hit", "x"); // would show if "-x" were dropped or taken as "."
-    char* old = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(d.path().c_str()), 0);
-    Widget results = search("-x", "hit");
-    ASSERT_EQ(chdir(old), 0);
-    free(old);
+    Widget results = nullptr;
+    {
+        InDirectory in(d.path());
+        results = search("-x", "hit");
+    }
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(list_items(results_list(results)), std::vector<std::string>{"./-x/hit"});
 }
@@ -456,7 +448,7 @@ TEST(FindResults, CommandsActOnTheSelectedPath) {
          }},
         {"file_delete", plain,
          [&] {
-             std::vector<Widget> questions = boxes("delete_dialog1");
+             std::vector<Widget> questions = dialog_boxes("delete_dialog1");
              ASSERT_EQ(questions.size(), 1u);
              EXPECT_EQ(message_text(questions[0]), "Really delete " + plain + "?");
          }},
@@ -487,7 +479,7 @@ TEST(FindResults, DeleteConfirmedRemovesTheItemButTheListKeepsIt) {
     ASSERT_NE(results, nullptr);
     select_result(results, d / "doomed");
     use_menu(results, "file_delete");
-    std::vector<Widget> questions = boxes("delete_dialog1");
+    std::vector<Widget> questions = dialog_boxes("delete_dialog1");
     ASSERT_EQ(questions.size(), 1u);
     XtCallCallbacks(questions[0], XmNokCallback, nullptr);
     pump();
@@ -610,7 +602,7 @@ TEST(FindResults, AwkwardNamesAreOneItemEachAndEveryCommandActsOnExactlyThatFile
 
         if (i % 2 == 0) {
             use_menu(results, "file_delete");
-            std::vector<Widget> questions = boxes("delete_dialog1");
+            std::vector<Widget> questions = dialog_boxes("delete_dialog1");
             ASSERT_EQ(questions.size(), 1u);
             EXPECT_EQ(message_text(questions[0]), "Really delete " + visible_path(path) + "?");
             XtCallCallbacks(questions[0], XmNokCallback, nullptr);

@@ -239,10 +239,17 @@ bool has_icon(const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+std::vector<Widget> dialog_boxes(const std::string& box_name) {
+    std::vector<Widget> out;
+    for (Widget shell : popups(box_name + "_popup"))
+        if (Widget box = named(shell, box_name)) out.push_back(box);
+    return out;
+}
+
 std::vector<std::string> warnings() {
     std::vector<std::string> out;
-    for (Widget shell : popups("nocando_warning_popup"))
-        if (Widget box = named(shell, "nocando_warning")) out.push_back(message_text(box));
+    for (Widget box : dialog_boxes("nocando_warning"))
+        out.push_back(message_text(box));
     return out;
 }
 
@@ -300,19 +307,6 @@ void click(Widget button) {
             XtCallActionProc(button, "ArmAndActivate", &ev, nullptr, 0);
         }
     });
-}
-
-XEvent key_press_event(Widget w, KeySym sym) {
-    Display* dpy = XtDisplay(w);
-    XEvent ev{};
-    ev.xkey.type = KeyPress;
-    ev.xkey.display = dpy;
-    ev.xkey.window = XtWindow(w);
-    ev.xkey.root = RootWindowOfScreen(XtScreen(w));
-    ev.xkey.keycode = XKeysymToKeycode(dpy, sym);
-    ev.xkey.time = XtLastTimestampProcessed(dpy) + 1;
-    ev.xkey.same_screen = True;
-    return ev;
 }
 
 void press_return_in(Widget field) {
@@ -485,6 +479,14 @@ void check_popup_shell(Widget shell, const char* title, Dimension width, Dimensi
     auto* sw = reinterpret_cast<ShellWidget>(shell);
     EXPECT_TRUE(sw->shell.popped_up);
     EXPECT_EQ(sw->shell.grab_kind, XtGrabNone) << "the main window stays usable";
+}
+
+void check_holds_grab(Widget shell) {
+    ASSERT_NE(shell, nullptr);
+    auto* sw = reinterpret_cast<ShellWidget>(shell);
+    EXPECT_TRUE(sw->shell.popped_up);
+    EXPECT_EQ(sw->shell.grab_kind, XtGrabExclusive);
+    EXPECT_FALSE(main_window_takes_buttons());
 }
 
 std::vector<std::string> list_items(Widget list) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/main.h"
+#include "tests/gui/key_event.h"
 
 #include <X11/Intrinsic.h>
 
@@ -32,6 +33,9 @@ Widget named(Widget root, const std::string& path);
 std::vector<Widget> popups(const std::string& name = "");
 // The same for the pop-up shells of any widget (a dialog's own warnings).
 std::vector<Widget> popups_of(Widget parent, const std::string& name = "");
+// The message boxes called `box_name` in the live dialog shells the toolkit made for them
+// (named `box_name` + "_popup"), oldest first.
+std::vector<Widget> dialog_boxes(const std::string& box_name);
 // The children of `w` that are alive (not being destroyed), in creation order.
 std::vector<Widget> live_children(Widget w);
 
@@ -118,10 +122,6 @@ std::string window_ids(const std::vector<Widget>& shells);
 // Runs the cursor probe now over those windows: "watch" or "other" for each, in order.
 std::vector<std::string> cursors_shown(const std::vector<Widget>& shells);
 
-// A KeyPress of `sym` addressed to the window of `w`, stamped just after the last event the
-// toolkit handled, ready for XSendEvent.
-XEvent key_press_event(Widget w, KeySym sym);
-
 // Where a widget below a dialog's shell stands, for check_layout.
 struct placed {
     const char* path; // below the root given to check_layout
@@ -136,6 +136,9 @@ void check_layout(Widget root, const std::vector<placed>& table);
 // A popped-up vendor shell of top_level with that title and size (0: not checked) that takes
 // no grab, so the main window stays usable.
 void check_popup_shell(Widget shell, const char* title, Dimension width = 0, Dimension height = 0);
+// A popped-up shell that holds the grab of all input: the main window takes no button
+// meanwhile.
+void check_holds_grab(Widget shell);
 
 // The items of a list widget, each as its whole text.
 std::vector<std::string> list_items(Widget list);

@@ -9,8 +9,6 @@
 #include "messages/help_texts.h"
 #include "tests/support/test_support.h"
 
-#include <X11/IntrinsicP.h>
-#include <X11/ShellP.h>
 #include <Xm/MessageB.h>
 #include <Xm/ToggleB.h>
 
@@ -246,10 +244,7 @@ TEST(InfoWindow, HoldsAnExclusiveGrabUntilOkOrWindowManagerClose) {
         activate_menu_item("file_info");
         Widget shell = only_info_window();
         ASSERT_NE(shell, nullptr);
-        auto* s = reinterpret_cast<ShellWidget>(shell);
-        EXPECT_TRUE(s->shell.popped_up);
-        EXPECT_EQ(s->shell.grab_kind, XtGrabExclusive);
-        EXPECT_FALSE(main_window_takes_buttons());
+        check_holds_grab(shell);
         if (by_window_manager)
             close_by_window_manager(shell);
         else

@@ -463,14 +463,14 @@ TEST(ForeignDestroy, ADialogWhoseWindowWentClosesAndTheProgramGoesOn) {
     chdir_goto();
     pump();
     ASSERT_FALSE(main_window_takes_buttons());
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     destroy_from_outside(popups("info_popup")[0]);
     destroy_from_outside(popups("goto_shell")[0]);
     for (int round = 0;
          round < 50 && !(popups("info_popup").empty() && popups("goto_shell").empty()); ++round)
         pump();
     // The program is still here to say so; what the X server refused is told, not fatal.
-    std::string said = testing::internal::GetCapturedStderr();
+    std::string said = err.text();
     EXPECT_TRUE(popups("info_popup").empty());
     EXPECT_TRUE(popups("goto_shell").empty());
     EXPECT_TRUE(main_window_takes_buttons());

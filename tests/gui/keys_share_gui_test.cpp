@@ -140,9 +140,9 @@ TEST_F(ShareKeys, ReturnInAFieldAsksForOneShareOnly) {
     ASSERT_NE(shell, nullptr);
     XmTextFieldSetString(smb_new_share_name, const_cast<char*>(smb_all_shares[0].name.c_str()));
     size_t shares = smb_all_shares.size();
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     press_key(smb_new_share_name, XK_Return);
-    std::string said = testing::internal::GetCapturedStderr();
+    std::string said = err.text();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(smb_all_shares.size(), shares);
     EXPECT_EQ(popups("SMB_add_share_popup").size(), 1u);
@@ -177,7 +177,7 @@ TEST_F(ShareKeys, EveryWindowShowsTheWatchWhileTheRestartWaits) {
     {
         ScopedEnv ids("QUORVEL_PROBE_WINDOWS", window_ids(windows));
         ScopedEnv to("QUORVEL_PROBE_OUT", log);
-        testing::internal::CaptureStderr();
+        StderrCapture err;
         click(XmMessageBoxGetChild(named(question, "smb_rs_now"), XmDIALOG_OK_BUTTON));
         // The stop, five seconds, the start: the loop runs them; a hang ends at the bound.
         auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -185,7 +185,7 @@ TEST_F(ShareKeys, EveryWindowShowsTheWatchWhileTheRestartWaits) {
             pump();
             usleep(20000);
         }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Restarting...\n");
+        EXPECT_EQ(err.text(), "Restarting...\n");
     }
     std::string seen = read_file(log);
     EXPECT_EQ(probed(), 4) << "stop and start:\n" << seen;

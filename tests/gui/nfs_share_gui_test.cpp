@@ -172,11 +172,10 @@ TEST(NfsServerDialog, AFailingScriptIsReportedAndTheChoiceStands) {
     write_file("/etc/rc.d/init.d/nfs", "#!/bin/sh\nexit 4\n", 0755);
     Widget shell = open_nfs();
     choose(enable_of(shell));
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     click(named(shell, "NFS_form.OK"));
     EXPECT_TRUE(pump_until([] { return nfs_is_running == 1; }));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "quorvel: /etc/rc.d/init.d/nfs start failed: ended with status 4\n");
+    EXPECT_EQ(err.text(), "quorvel: /etc/rc.d/init.d/nfs start failed: ended with status 4\n");
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <sys/stat.h>
@@ -110,11 +109,6 @@ void write_marker_script(const std::string& path, const std::string& marker) {
                "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker + ".part' && mv -- '" + marker +
                    ".part' '" + marker + "'\n",
                0755);
-}
-
-std::string working_directory() {
-    std::vector<char> buf(PATH_MAX + 1);
-    return getcwd(buf.data(), buf.size()) ? std::string(buf.data()) : std::string();
 }
 
 } // namespace
@@ -443,8 +437,7 @@ TEST(PathField, EntersWhatIsTypedExactly) {
     TempDir d;
     mkdir((d / "inner").c_str(), 0755);
     write_file(d / "f", "");
-    std::string saved = working_directory();
-    ASSERT_EQ(chdir(d.path().c_str()), 0);
+    InDirectory in(d.path());
     enter_in_path_field(".");
     EXPECT_EQ(main_title(), "quorvel: .");
     EXPECT_EQ(field_text(), ".");
@@ -456,7 +449,6 @@ TEST(PathField, EntersWhatIsTypedExactly) {
     write_marker_script(d / "-x.sh", d / "dash-ran");
     EXPECT_EQ(new_warnings([&] { enter_in_path_field("-x.sh"); }), std::vector<std::string>{});
     EXPECT_TRUE(appears_within(d / "dash-ran", 30));
-    ASSERT_EQ(chdir(saved.c_str()), 0);
 }
 
 TEST(PathField, HelpOfAnOpeningWarningExplainsIt) {

@@ -58,10 +58,7 @@ void start_with(const char* text, bool running) {
 }
 
 std::vector<Widget> questions() {
-    std::vector<Widget> out;
-    for (Widget shell : popups("smb_rs_now_popup"))
-        if (Widget box = named(shell, "smb_rs_now")) out.push_back(box);
-    return out;
+    return dialog_boxes("smb_rs_now");
 }
 
 // Answers every restart question standing with "Don't Restart".
@@ -407,9 +404,9 @@ TEST(SmbServerDialog, OkUnchangedKeepsTheModelAndRewritesTheFileWithABackup) {
     EXPECT_EQ(read_file(conf), expected);
     EXPECT_EQ(read_file(backup), fixture);
     ASSERT_EQ(questions().size(), 1u);
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     dont_restart();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "OK, not restarting.\n");
+    EXPECT_EQ(err.text(), "OK, not restarting.\n");
     EXPECT_TRUE(questions().empty());
 }
 
@@ -672,9 +669,9 @@ TEST(SmbServerDialog, OkOverAFileChangedElsewhereWritesNothingAndShowsTheFile) {
     std::string theirs = "[global]\nworkgroup = THEIRS\n[docs]\npath = /srv/docs\n[new]\n"
                          "path = /srv/new\n";
     write_file(conf, theirs);
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     click(named(shell, "SMB_topform.OK"));
-    std::string said = testing::internal::GetCapturedStderr();
+    std::string said = err.text();
     EXPECT_NE(said.find("quorvel: /etc/smb.conf was changed"), std::string::npos) << said;
     EXPECT_EQ(read_file(conf), theirs);
     EXPECT_FALSE(path_exists(backup));
@@ -961,9 +958,9 @@ TEST(AddShareDialog, RefusesNamesSambaWouldMergeAndKeepsTheDialog) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         type_into(smb_new_share_name, r.name);
-        testing::internal::CaptureStderr();
+        StderrCapture err;
         click(named(shell, "SMB_add_bb.smb_add_ok"));
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = err.text();
         EXPECT_EQ(said, r.message);
         // The same words in a warning over the dialog.
         EXPECT_EQ(warnings_over(shell),

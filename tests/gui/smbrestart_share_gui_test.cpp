@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,44 +38,8 @@ std::string calls_log() {
     return read_file(ns_dir() + "/calls.log");
 }
 
-// What the program writes on standard error while the holder lives.
-class StderrCapture {
-  public:
-    StderrCapture() : file_(dir_ / "stderr") {
-        fflush(stderr);
-        saved_ = dup(2);
-        int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 2);
-        close(fd);
-    }
-    ~StderrCapture() { restore(); }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-    std::string text() {
-        restore();
-        return read_file(file_);
-    }
-    // Where it is written, to be read while the holder still captures.
-    const std::string& path() const { return file_; }
-
-  private:
-    void restore() {
-        if (saved_ < 0) return;
-        fflush(stderr);
-        dup2(saved_, 2);
-        close(saved_);
-        saved_ = -1;
-    }
-    TempDir dir_;
-    std::string file_;
-    int saved_ = -1;
-};
-
 std::vector<Widget> questions() {
-    std::vector<Widget> out;
-    for (Widget shell : popups("smb_rs_now_popup"))
-        if (Widget box = named(shell, "smb_rs_now")) out.push_back(box);
-    return out;
+    return dialog_boxes("smb_rs_now");
 }
 
 Widget button_of(Widget box, unsigned char which) {
@@ -239,7 +202,7 @@ TEST_F(SmbRestart, AFailingScriptIsReported) {
     ASSERT_EQ(questions().size(), 1u);
     StderrCapture err;
     click(button_of(questions()[0], XmDIALOG_OK_BUTTON));
-    EXPECT_TRUE(pump_until([&err] { return lines_in(read_file(err.path())) >= 3; }));
+    EXPECT_TRUE(pump_until([&err] { return lines_in(err.so_far()) >= 3; }));
     // "read" finds standard input at its end at once: the script never waits for a terminal.
     EXPECT_EQ(err.text(), "Restarting...\n"
                           "quorvel: /etc/rc.d/init.d/smb stop failed: ended with status 3\n"

@@ -2,8 +2,8 @@
 
 #include "sharing/smbconfig.h"
 #include "support/childproc.h"
+#include "tests/support/test_support.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,7 +77,6 @@ smb_model_dump smb_model_with(const smb_model_dump& changes) {
     return d;
 }
 
-
 namespace {
 
 std::string lower_case(std::string s) {
@@ -104,10 +103,8 @@ std::map<std::string, std::string> parameters(const std::vector<std::string>& li
 samba_dump samba_configuration(const std::string& file, int* status) {
     samba_dump out;
     std::string section = "(before any section)";
-    int saved = dup(2);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    dup2(null, 2);
-    close(null);
+    // testparm says on standard error how it loaded the file: no part of the answer.
+    QuietStderr quiet;
     int st = run_and_read_lines({"testparm", "-s", "-v", file}, [&](const std::string& line) {
         if (line.empty()) return;
         if (line[0] == '[' && line.back() == ']') {
@@ -117,8 +114,6 @@ samba_dump samba_configuration(const std::string& file, int* status) {
         }
         out[section].push_back(line);
     });
-    dup2(saved, 2);
-    close(saved);
     if (status) *status = st;
     return out;
 }

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
+#include <iostream>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -92,15 +96,78 @@ int zombie_children() {
     return zombies;
 }
 
-InDirectory::InDirectory(const std::string& dir) {
-    char* here = getcwd(nullptr, 0);
-    EXPECT_NE(here, nullptr);
-    if (here) old_ = here;
-    free(here);
-    EXPECT_EQ(chdir(dir.c_str()), 0);
+InDirectory::InDirectory(const std::string& dir)
+    : old_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_GE(old_, 0) << "cannot open the working directory: " << strerror(errno);
+    EXPECT_EQ(chdir(dir.c_str()), 0) << dir << ": " << strerror(errno);
 }
 InDirectory::~InDirectory() {
-    EXPECT_EQ(chdir(old_.c_str()), 0);
+    if (old_ < 0) return;
+    EXPECT_EQ(fchdir(old_), 0) << strerror(errno);
+    close(old_);
+}
+
+namespace {
+
+// Whatever stdio and the iostreams hold for descriptor 2 goes out before it changes.
+void flush_standard_error() {
+    std::cerr.flush();
+    std::clog.flush();
+    fflush(stderr);
+}
+
+} // namespace
+
+StderrCapture::StderrCapture() {
+    const char* base = getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/quorvel-stderr-XXXXXX";
+    file_ = mkostemp(templ.data(), O_CLOEXEC | O_APPEND);
+    if (file_ < 0) {
+        ADD_FAILURE() << "cannot make a file for standard error: " << strerror(errno);
+        return;
+    }
+    unlink(templ.c_str()); // read through the descriptor; nothing is left behind
+    flush_standard_error();
+    saved_ = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (saved_ < 0 || dup2(file_, 2) < 0) {
+        ADD_FAILURE() << "cannot redirect standard error: " << strerror(errno);
+        if (saved_ >= 0) close(saved_);
+        saved_ = -1;
+    }
+}
+
+StderrCapture::~StderrCapture() {
+    restore();
+    if (file_ >= 0) close(file_);
+}
+
+void StderrCapture::restore() {
+    if (saved_ < 0) return;
+    flush_standard_error();
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+}
+
+std::string StderrCapture::so_far() const {
+    std::string out;
+    if (file_ < 0) return out;
+    if (saved_ >= 0) flush_standard_error();
+    std::string chunk(65536, '\0');
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = pread(file_, chunk.data(), chunk.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(chunk, 0, static_cast<size_t>(n));
+        at += n;
+    }
+    return out;
+}
+
+std::string StderrCapture::text() {
+    restore();
+    return so_far();
 }
 
 UmaskGuard::UmaskGuard(mode_t mask) : old_(umask(mask)) {}

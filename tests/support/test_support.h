@@ -66,7 +66,9 @@ class AsUser {
 };
 
 // The working directory for the life of the holder: relative paths are then tested against a
-// directory of the test's own.
+// directory of the test's own. The old one is held open and returned to by descriptor, so
+// the test may remove the directory it went into (a program whose working directory is
+// gone) and still find its way back.
 class InDirectory {
   public:
     explicit InDirectory(const std::string& dir);
@@ -75,7 +77,38 @@ class InDirectory {
     InDirectory& operator=(const InDirectory&) = delete;
 
   private:
-    std::string old_;
+    int old_ = -1;
+};
+
+// Standard error (descriptor 2) into a temporary file for the life of the holder: what
+// this process writes there through stdio, the iostreams or write(2), and what a child
+// started meanwhile writes (it inherits descriptor 2), is kept. A file, not a pipe: a test
+// that writes more than a pipe holds must not hang on it.
+class StderrCapture {
+  public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    // What was written so far; the capture goes on.
+    std::string so_far() const;
+    // Puts standard error back and gives everything written while it was captured.
+    std::string text();
+
+  private:
+    void restore();
+    int file_ = -1;
+    int saved_ = -1;
+};
+
+// Standard error dropped for the life of the holder: for tools whose chatter there is no
+// part of what a test checks.
+class QuietStderr {
+  public:
+    QuietStderr() = default;
+
+  private:
+    StderrCapture dropped_;
 };
 
 // The process's umask for the life of the holder.

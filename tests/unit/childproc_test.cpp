@@ -61,11 +61,10 @@ TEST(ChildProcess, BackgroundProgramRunsWithItsPathAsOnlyArgumentAndLeavesNoZomb
                "mv \"$(dirname \"$0\")/marker.tmp\" \"$(dirname \"$0\")/marker\"\n",
                0755);
     // Started by a relative path beginning with "-", from inside the directory.
-    char* old_cwd = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    EXPECT_TRUE(run_program("-starts with dash"));
-    ASSERT_EQ(chdir(old_cwd), 0);
-    free(old_cwd);
+    {
+        InDirectory in(dir.path());
+        EXPECT_TRUE(run_program("-starts with dash"));
+    }
 
     ASSERT_TRUE(appears_within(marker, 30));
     // No further arguments, stdin at end of file at once; the interpreter was handed the
@@ -106,19 +105,18 @@ TEST(ChildProcess, BackgroundProgramIsNotWaitedFor) {
 
 namespace {
 
-// Our standard error (or input) on another descriptor for the life of the holder.
-class Redirected {
+// Our standard input on another descriptor for the life of the holder.
+class InputFrom {
   public:
-    Redirected(int fd, int replacement) : fd_(fd), saved_(dup(fd)) { dup2(replacement, fd); }
-    ~Redirected() {
-        dup2(saved_, fd_);
+    explicit InputFrom(int replacement) : saved_(dup(0)) { dup2(replacement, 0); }
+    ~InputFrom() {
+        dup2(saved_, 0);
         close(saved_);
     }
-    Redirected(const Redirected&) = delete;
-    Redirected& operator=(const Redirected&) = delete;
+    InputFrom(const InputFrom&) = delete;
+    InputFrom& operator=(const InputFrom&) = delete;
 
   private:
-    int fd_;
     int saved_;
 };
 
@@ -129,21 +127,19 @@ TEST(ChildProcess, ToolsReadNullAndTheirErrorsAreKeptAndPassedOn) {
     // Our own standard input a pipe that never ends: a tool that inherited it would wait.
     int never[2];
     ASSERT_EQ(pipe(never), 0);
-    std::string err_file = dir / "stderr";
-    int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(err_fd, 0);
     tool_result reading, failing, records_status;
     int records = -1;
     std::vector<std::string> got;
+    std::string said;
     {
-        Redirected in(0, never[0]);
-        Redirected err(2, err_fd);
+        InputFrom in(never[0]);
+        StderrCapture err;
         reading = run_tool({"timeout", "5", "cat"});
         records = run_and_read_records({"timeout", "5", "sh", "-c", "cat; printf 'a\\0b\\nc\\0'"},
                                        '\0', [&](const std::string& r) { got.push_back(r); });
         failing = run_tool({"sh", "-c", "echo first >&2; echo second >&2; exit 3"});
+        said = err.text();
     }
-    close(err_fd);
     close(never[0]);
     close(never[1]);
     EXPECT_TRUE(exited_with(reading.status, 0)) << "cat met the end of /dev/null at once";
@@ -151,7 +147,7 @@ TEST(ChildProcess, ToolsReadNullAndTheirErrorsAreKeptAndPassedOn) {
     EXPECT_EQ(got, (std::vector<std::string>{"a", "b\nc"}));
     EXPECT_TRUE(exited_with(failing.status, 3));
     EXPECT_EQ(failing.first_error_line, "first");
-    EXPECT_EQ(read_file(err_file), "first\nsecond\n") << "the whole output still on stderr";
+    EXPECT_EQ(said, "first\nsecond\n") << "the whole output still on stderr";
 }
 
 TEST(ChildProcess, FailuresAreTold) {
@@ -180,28 +176,25 @@ TEST(ChildProcess, ABackgroundStartThatFailsSaysSoOnStandardError) {
     TempDir dir;
     std::string not_executable = dir / "plain file";
     write_file(not_executable, "x", 0644);
-    std::string err_file = dir / "stderr";
-    int err_fd = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(err_fd, 0);
     const std::string want_eacces =
         "quorvel: cannot run " + not_executable + ": " + strerror(EACCES) + "\n";
     const std::string want_enoent =
         "quorvel: cannot run " + dir / "missing" + ": " + strerror(ENOENT) + "\n";
-    auto both_said = [&] {
-        std::string lines = read_file(err_file);
+    auto both_said = [&](const std::string& lines) {
         return lines.find(want_eacces) != std::string::npos &&
                lines.find(want_enoent) != std::string::npos;
     };
+    std::string said;
     {
-        Redirected err(2, err_fd);
+        StderrCapture err;
         EXPECT_TRUE(run_program(not_executable));
         EXPECT_TRUE(run_program(dir / "missing"));
         // The program's own children write the lines: wait for them (bounded against a hang).
-        for (int i = 0; i < 2000 && !both_said(); ++i)
+        for (int i = 0; i < 2000 && !both_said(err.so_far()); ++i)
             usleep(10000);
+        said = err.text();
     }
-    close(err_fd);
-    EXPECT_TRUE(both_said()) << read_file(err_file);
+    EXPECT_TRUE(both_said(said)) << said;
     EXPECT_EQ(zombie_children(), 0);
 }
 

@@ -108,12 +108,8 @@ TEST(RunLookup, FirstDirectoryOfPathThatHoldsTheName) {
     EXPECT_EQ(find_in_path("prog", nullptr), "");
 
     // An empty entry is the working directory, found under the bare name.
-    char* here = get_current_dir_name();
-    std::string cwd = here ? here : "";
-    free(here);
-    ASSERT_EQ(chdir(two.c_str()), 0);
+    InDirectory in(two);
     EXPECT_EQ(find_in_path("prog", (one + "::" + three).c_str()), "prog");
-    ASSERT_EQ(chdir(cwd.c_str()), 0);
 }
 
 TEST(CopyMovePaths, FullPathsAndLexicalParents) {

@@ -40,9 +40,9 @@ TEST(InitScript, RunsDirectlyWithOneArgumentAndNoInput) {
                "#!/bin/sh\nprintf '%s|%s|%s|' \"$0\" \"$#\" \"$1\" >> '" + log +
                    "'\nreadlink /proc/self/fd/0 >> '" + log + "'\n",
                0755);
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     EXPECT_TRUE(run_init_script(script, "stop; touch pwned"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(err.text(), "");
     EXPECT_EQ(read_file(log), script + "|1|stop; touch pwned|/dev/null\n");
     EXPECT_FALSE(path_exists("pwned"));
 }
@@ -65,9 +65,9 @@ TEST(InitScript, FailuresAreReportedOnStandardError) {
                       " start failed: ended with status 127\n"},
     };
     for (const row& r : rows) {
-        testing::internal::CaptureStderr();
+        StderrCapture err;
         EXPECT_FALSE(run_init_script(r.script, "start"));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), r.expected);
+        EXPECT_EQ(err.text(), r.expected);
     }
     EXPECT_EQ(zombie_children(), 0);
 }

@@ -10,9 +10,6 @@
 #include "tests/support/smb_model.h"
 #include "tests/support/test_support.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <set>
 #include <string>
@@ -24,25 +21,6 @@ namespace {
 struct answer {
     int status = -1;
     std::string text;
-};
-
-// testparm's stderr says how it loaded the file, for every query: kept out of the test log.
-class QuietStderr {
-  public:
-    QuietStderr() : saved_(dup(2)) {
-        int fd = open("/dev/null", O_WRONLY);
-        dup2(fd, 2);
-        close(fd);
-    }
-    ~QuietStderr() {
-        dup2(saved_, 2);
-        close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-  private:
-    int saved_;
 };
 
 // Runs every argv, a few at a time: each testparm takes a good part of a second.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/xerrors.h"
+#include "tests/support/test_support.h"
 
 #include <X11/Xproto.h>
 
@@ -35,11 +36,11 @@ TEST(XErrors, OnlyVanishedWindowsAreSurvivedAndTheRestGoesToTheEarlierHandler) {
         e.resourceid = 0x1200007;
         EXPECT_EQ(vanished_window_error(e), c.survived);
         earlier_calls = 0;
-        testing::internal::CaptureStderr();
+        StderrCapture err;
         // The text lookups need a display only for their database: none here, so only the
         // choice is tested.
         if (!c.survived) tolerant_x_error(nullptr, &e);
-        std::string said = testing::internal::GetCapturedStderr();
+        std::string said = err.text();
         EXPECT_EQ(earlier_calls, c.survived ? 0 : 1);
         EXPECT_EQ(said, "");
     }
