@@ -30,7 +30,7 @@ win=$(wait_for_window '^quorvel: ') || fail "no main window"
 xdotool windowfocus --sync "$win"
 xdotool key F10; sleep 0.3; xdotool key Down
 # The mnemonic only works once the pane is up: wait for it rather than for a fixed time.
-[ -n "$(wait_for_popup 5)" ] || fail "File menu did not open by keys"
+[ -n "$(wait_for_popup)" ] || fail "File menu did not open by keys"
 xdotool key x
 wait_for_exit "$pid"
 [ "$EXIT_STATUS" = 0 ] || fail "Exit by keys did not end with status 0 ($EXIT_STATUS)"
@@ -43,14 +43,18 @@ kill -0 "$pid" || fail "exited without HOME"
 [ "$(unique_colours "$win" "$icon_area")" = 1 ] || fail "icons drawn without HOME"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 
-# Where the Share cascade stands, right of Directory; a click there opens its menu.
+# share_opens SECONDS COMMAND...: where the Share cascade stands, right of Directory, a click
+# opens its menu within SECONDS. Where there is none, nothing can open: the short wait only
+# gives a wrongly built menu its chance to show.
 share_opens() {
+    local limit=$1
+    shift
     local who=("$@") pid win
     HOME=$home "${who[@]}" & pid=$!; E2E_PIDS+=("$pid")
     win=$(wait_for_window '^quorvel: ') || fail "no main window for ${who[*]}"
     xdotool mousemove --window "$win" 155 16 click 1
     local geo
-    geo=$(wait_for_popup 2)
+    geo=$(wait_for_popup "$limit")
     xdotool key Escape
     kill "$pid"; wait "$pid" 2>/dev/null || true
     [ -n "$geo" ]
@@ -58,17 +62,17 @@ share_opens() {
 
 if [ "$(id -u)" = 0 ] && [ "$(id -g)" = 0 ]; then
     echo "- root with group 0 has the Share menu"
-    share_opens "$bin" || fail "no Share menu for root"
+    share_opens "$E2E_BOUND" "$bin" || fail "no Share menu for root"
 fi
 echo "- an unprivileged user has no Share menu, and sees its home"
 nobody_bin=$(unprivileged_copy "$bin")
 if [ "$(id -u)" = 0 ]; then
-    share_opens "${AS_NOBODY[@]}" "$nobody_bin" && fail "Share menu for user 65534"
+    share_opens 3 "${AS_NOBODY[@]}" "$nobody_bin" && fail "Share menu for user 65534"
     HOME=$home "${AS_NOBODY[@]}" "$nobody_bin" & pid=$!; E2E_PIDS+=("$pid")
     win=$(wait_for_window '^quorvel: ') || fail "no main window for user 65534"
     wait_for_title "$win" "quorvel: $home" || fail "title for user 65534"
     kill "$pid"; wait "$pid" 2>/dev/null || true
 else
-    share_opens "$nobody_bin" && fail "Share menu for an unprivileged user"
+    share_opens 3 "$nobody_bin" && fail "Share menu for an unprivileged user"
 fi
 echo "PASS"

@@ -43,7 +43,7 @@ run_as() {
     xdotool windowfocus --sync "$dialog"
     xdotool type --delay 20 "$name"
     xdotool mousemove --window "$dialog" 60 265 click 1 # Create
-    for _ in $(seq 50); do [ -d "$home/$name" ] && break; sleep 0.1; done
+    wait_until test -d "$home/$name"
     [ -d "$home/$name" ] || fail "$who: '$name' was not created"
     local mode
     mode=$(stat -c %a "$home/$name")

@@ -13,7 +13,7 @@ open_file_item() {
     local win=$1 n=$2 w h x y
     for _ in 1 2 3; do
         xdotool mousemove --window "$win" 25 16 click 1
-        read -r w h x y <<<"$(wait_for_popup 5)"
+        read -r w h x y <<<"$(wait_for_popup)"
         [ -n "${h:-}" ] && break
     done
     [ -n "${h:-}" ] || fail "the File menu did not open"
@@ -32,11 +32,7 @@ fill_copy_dialog() {
 }
 
 gone_within() { # NAME-REGEX: true once no visible window has that name
-    for _ in $(seq 30); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
+    wait_until no_visible_window "$1"
 }
 
 # run_as HOME COMMAND...: copies and deletes, as the user E2E_WHO names.
@@ -52,7 +48,7 @@ run_as() {
     dialog=$(wait_for_window '^Copy$') || fail "$who: no Copy dialog"
     fill_copy_dialog "$dialog" "a file" "into dir"
     xdotool key Return
-    for _ in $(seq 50); do [ -f "$home/into dir/a file" ] && break; sleep 0.1; done
+    wait_until test -f "$home/into dir/a file"
     [ "$(cat "$home/into dir/a file" 2>/dev/null)" = "some content" ] ||
         fail "$who: 'a file' was not copied into 'into dir'"
     [ -f "$home/a file" ] || fail "$who: Copy removed its source"
@@ -65,7 +61,7 @@ run_as() {
         fill_copy_dialog "$dialog" "secret" "into dir"
         xdotool key Return
         local warning
-        warning=$(wait_for_window "^quorvel: Can't do that\$" 5) || fail "$who: no warning for 'secret'"
+        warning=$(wait_for_window "^quorvel: Can't do that\$") || fail "$who: no warning for 'secret'"
         [ -e "$home/into dir/secret" ] && fail "$who: 'secret' was copied"
         xdotool windowfocus --sync "$warning"
         xdotool key Return
@@ -87,7 +83,7 @@ run_as() {
     xdotool windowfocus --sync "$dialog"
     # The focus starts on Cancel, the default; OK stands left of it.
     xdotool key Left Return
-    for _ in $(seq 50); do [ -e "$home/doomed" ] || break; sleep 0.1; done
+    wait_until missing "$home/doomed"
     [ -e "$home/doomed" ] && fail "$who: 'doomed' is still there"
     [ -d "$home/into dir" ] && [ -f "$home/a file" ] || fail "$who: Delete removed more than 'doomed'"
     gone_within '^Delete this file\?$' || fail "$who: the question is still open"

@@ -87,10 +87,7 @@ find_and_drop() {
 
     # The first (only) item sits just below the results window's menu bar.
     "$E2E_TMP/drag" 750 46 300 250 || fail "drag helper failed"
-    for _ in $(seq 50); do
-        [ -f "$home/needle one.txt" ] && break
-        sleep 0.1
-    done
+    wait_until test -f "$home/needle one.txt"
     [ "$(cat "$home/needle one.txt" 2>/dev/null)" = "found me" ] || fail "the dropped file was not copied"
     [ -f "$home/other.txt" ] && fail "a file that did not match was copied"
     [ -f "$E2E_TMP/data/sub/needle one.txt" ] || fail "the source went away"
@@ -134,10 +131,7 @@ for i in "${!awkward_names[@]}"; do
     xdotool mousemove --window "$dialog" 100 113 click --repeat 3 --delay 80 1
     xdotool type --delay 10 "$E2E_TMP/awk/d$i"
     xdotool key Return
-    for _ in $(seq 50); do
-        xdotool search --name '^Find file' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
+    wait_until no_window '^Find file'
     results=$(xdotool search --onlyvisible --name 'Results of Find' | tail -n1)
     [ -n "$results" ] || fail "no results window"
     xdotool windowmove --sync "$results" 650 0
@@ -145,7 +139,7 @@ for i in "${!awkward_names[@]}"; do
     sleep 0.3
     "$E2E_TMP/drag" 750 46 300 250 || fail "drag helper failed"
     copy="$E2E_TMP/awk/home/${awkward_names[$i]}"
-    for _ in $(seq 50); do [ -f "$copy" ] && break; sleep 0.1; done
+    wait_until test -f "$copy"
     [ "$(cat "$copy" 2>/dev/null)" = "awkward $i" ] || fail "name $i was not copied exactly"
     [ "$(find "$E2E_TMP/awk/home" -mindepth 1 -printf x | wc -c)" = $((i + 1)) ] || fail "something else was copied for name $i"
 done

@@ -10,22 +10,16 @@ start_xvfb
 start_mwm
 
 # wait_for_focus NAME: waits until the window holding the input focus is called NAME.
+focus_on() { [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ]; }
 wait_for_focus() {
-    for _ in $(seq 50); do
-        [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.1
-    done
+    wait_until focus_on "$1" && return 0
     echo "focus on '$(xdotool getwindowfocus getwindowname 2>/dev/null)', wanted '$1'" >&2
     return 1
 }
 
 # wait_for_file PATH: waits until PATH exists.
 wait_for_file() {
-    for _ in $(seq 50); do
-        [ -e "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    wait_until test -e "$1"
 }
 
 by_keyboard() {
@@ -59,7 +53,7 @@ by_keyboard() {
     wait_for_window '^Copy$' >/dev/null || fail "no second Copy dialog"
     wait_for_focus "Copy" || fail "the second Copy dialog did not get the focus"
     xdotool key Escape
-    for _ in $(seq 50); do xdotool search --name '^Copy$' >/dev/null 2>&1 || break; sleep 0.1; done
+    wait_until no_window '^Copy$'
     xdotool search --name '^Copy$' >/dev/null 2>&1 && fail "Escape left the Copy dialog open"
 
     # File/Find... is the sixth item; the pattern field opens with its "*" selected, so what

@@ -21,9 +21,29 @@ fail() {
     exit 1
 }
 
+# How long a wait for a state may take before the script calls it a hang: a bound, not a
+# measure of speed, so it holds on a machine busy with other work.
+E2E_BOUND=${E2E_BOUND:-30}
+
+# wait_until COMMAND [ARG...]: runs COMMAND until it succeeds; false when E2E_BOUND seconds
+# have passed without that.
+wait_until() {
+    local end=$((SECONDS + E2E_BOUND))
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Conditions for wait_until.
+missing() { [ ! -e "$1" ]; }
+holds_text() { grep -qF -- "$2" "$1" 2>/dev/null; }
+no_window() { ! xdotool search --name "$1" >/dev/null 2>&1; }
+no_visible_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+
 # wait_for_window REGEX [SECONDS]: prints the id of the first window whose name matches.
 wait_for_window() {
-    local regex=$1 limit=${2:-10} id
+    local regex=$1 limit=${2:-$E2E_BOUND} id
     for _ in $(seq $((limit * 10))); do
         id=$(xdotool search --onlyvisible --name "$regex" 2>/dev/null | head -n1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
@@ -37,7 +57,7 @@ window_name() { xdotool getwindowname "$1"; }
 
 # wait_for_title ID TEXT [SECONDS]: waits until the window's name is exactly TEXT.
 wait_for_title() {
-    local id=$1 want=$2 limit=${3:-10}
+    local id=$1 want=$2 limit=${3:-$E2E_BOUND}
     for _ in $(seq $((limit * 10))); do
         [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$want" ] && return 0
         sleep 0.1
@@ -65,11 +85,13 @@ popup_geometry() {
     return 0
 }
 
+no_popup() { [ -z "$(popup_geometry)" ]; }
+
 # wait_for_exit PID [SECONDS]: waits for the process to end and sets EXIT_STATUS to its exit
 # status ("still running" after SECONDS). Call it in the shell that started the process, not
 # in $(...): only that shell can wait for its child and read its status.
 wait_for_exit() {
-    local pid=$1 limit=${2:-30}
+    local pid=$1 limit=${2:-$E2E_BOUND}
     EXIT_STATUS="still running"
     for _ in $(seq $((limit * 10))); do
         kill -0 "$pid" 2>/dev/null || break
@@ -137,7 +159,7 @@ as_root_and_nobody() {
 
 # wait_for_popup [SECONDS]: waits for a menu pane to be mapped and prints its geometry.
 wait_for_popup() {
-    local limit=${1:-3} geo
+    local limit=${1:-$E2E_BOUND} geo
     for _ in $(seq $((limit * 10))); do
         geo=$(popup_geometry)
         [ -n "$geo" ] && { echo "$geo"; return 0; }
@@ -146,17 +168,15 @@ wait_for_popup() {
     return 0
 }
 
+mwm_manages_screen() { xprop -root _MOTIF_WM_INFO 2>/dev/null | grep -q "= 0x"; }
+
 # start_mwm: starts mwm on the display (which gives each new window the focus, as a user's
 # desktop does) and waits until it manages the screen.
 start_mwm() {
     command -v mwm >/dev/null || fail "mwm is not installed (scripts/deps.sh installs it)"
     mwm >/dev/null 2>&1 &
     E2E_PIDS+=("$!")
-    for _ in $(seq 100); do
-        xprop -root _MOTIF_WM_INFO 2>/dev/null | grep -q "= 0x" && return 0
-        sleep 0.1
-    done
-    fail "mwm did not start"
+    wait_until mwm_manages_screen || fail "mwm did not start"
 }
 
 # file_menu N: opens the focused window's File menu with F10 and activates its Nth item.

@@ -35,7 +35,7 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended"
 
 echo "- a started program gets HOME as it was"
 enter_path "$E2E_TMP/prog"
-for _ in $(seq 50); do [ -f "$E2E_TMP/seen" ] && break; sleep 0.1; done
+wait_until test -f "$E2E_TMP/seen"
 [ "$(cat "$E2E_TMP/seen" 2>/dev/null)" = "$home" ] || fail "the program did not see HOME unchanged"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "PASS"

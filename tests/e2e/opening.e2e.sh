@@ -9,17 +9,10 @@ set -euo pipefail
 
 binary=${1:?usage: opening.e2e.sh PATH/TO/quorvel}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/../../scripts/xvfb.sh"
+. "$here/lib.sh"
 
-work=$(mktemp -d /tmp/quorvel-opening-XXXXXX)
-chmod 755 "$work"
+work=$E2E_TMP
 app_pid=
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
 trap 'echo "FAIL: ${BASH_SOURCE[0]} line $LINENO: $BASH_COMMAND" >&2' ERR
 
 fail() {
@@ -30,18 +23,6 @@ fail() {
 start_xvfb
 cp "$binary" "$work/quorvel"
 chmod 755 "$work/quorvel"
-
-# wait_until TENTHS COMMAND...: retries the command every 0.1 s, for at most TENTHS tenths
-# of a second, until it succeeds.
-wait_until() {
-    local limit=$1
-    shift
-    for _ in $(seq "$limit"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 title_is() { [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; }
 warning_count() { { xdotool search --onlyvisible --name "^quorvel: Can't do that\$" 2>/dev/null || true; } | wc -l; }
@@ -62,10 +43,10 @@ run_as() {
     who=$([ "$uid" -eq 0 ] && echo root || echo unprivileged)
     local base="$work/$who"
     mkdir -p "$base/home/target" "$base/elsewhere/inner" "$base/bin" "$base/out" "$base/private"
-    # The program writes its marker, then stays a while: a start that waited for it would
-    # keep the window from answering until it ends.
-    printf '#!/bin/sh\ntouch "%s/out/started"\nsleep 3\ntouch "%s/out/finished"\n' \
-        "$base" "$base" >"$base/bin/slow program.sh"
+    # The program writes its marker, then waits until the test opens its gate: a start that
+    # waited for it would keep the window from answering for ever.
+    printf '#!/bin/sh\ntouch "%s/out/started"\nwhile [ ! -e "%s/out/go" ]; do sleep 0.05; done\ntouch "%s/out/finished"\n' \
+        "$base" "$base" "$base" >"$base/bin/slow program.sh"
     chmod 755 "$base/bin/slow program.sh"
     chmod -R a+rX "$base"
     chmod 777 "$base/out"
@@ -77,9 +58,10 @@ run_as() {
     fi
     "${launch[@]}" >"$work/$who.log" 2>&1 &
     app_pid=$!
+    E2E_PIDS+=("$app_pid")
 
     main=
-    wait_until 100 bash -c "xdotool search --onlyvisible --name '^quorvel: $base/home\$' >/dev/null" ||
+    wait_until bash -c "xdotool search --onlyvisible --name '^quorvel: $base/home\$' >/dev/null" ||
         fail "the main window did not appear: $(cat "$work/$who.log")"
     main=$(xdotool search --onlyvisible --name "^quorvel: $base/home\$" | head -n1)
     sleep 0.3
@@ -90,7 +72,7 @@ run_as() {
     local entered='' now
     for x in $(seq 450 -24 10); do
         xdotool mousemove --window "$main" "$x" 87 click --repeat 2 --delay 60 1
-        wait_until 3 title_is "quorvel: $base/home/target" || true
+        E2E_BOUND=1 wait_until title_is "quorvel: $base/home/target" || true
         now=$(xdotool getwindowname "$main")
         if [ "$now" = "quorvel: $base/home/target" ]; then
             entered=yes
@@ -102,15 +84,15 @@ run_as() {
 
     # A directory typed into the path field, then Enter.
     enter_path "$base/elsewhere"
-    wait_until 50 title_is "quorvel: $base/elsewhere" ||
+    wait_until title_is "quorvel: $base/elsewhere" ||
         fail "Enter on a directory path left the title at '$(xdotool getwindowname "$main")'"
 
     # An executable typed into the path field starts it; the window answers the next
     # command while the program still runs.
     enter_path "$base/bin/slow program.sh"
-    wait_until 50 test -e "$base/out/started" || fail "the program was not started"
+    wait_until test -e "$base/out/started" || fail "the program was not started"
     enter_path "$base/home"
-    wait_until 30 title_is "quorvel: $base/home" || fail "the window did not answer while the program ran"
+    wait_until title_is "quorvel: $base/home" || fail "the window did not answer while the program ran"
     [ ! -e "$base/out/finished" ] || fail "the start waited for the program to end"
     title_is "quorvel: $base/home" || fail "starting a program changed the title"
 
@@ -118,27 +100,20 @@ run_as() {
     local warnings_before
     warnings_before=$(warning_count)
     enter_path "$base/private/nothing"
-    wait_until 50 more_warnings_than "$warnings_before" ||
+    wait_until more_warnings_than "$warnings_before" ||
         fail "no warning for a path that cannot be opened"
     title_is "quorvel: $base/home" || fail "a refused path changed the title"
 
     # File/Exit (its mnemonic is X) ends the program with status 0.
     xdotool mousemove --window "$main" 22 17 click 1
-    sleep 0.4
+    [ -n "$(wait_for_popup)" ] || fail "the File menu did not open"
     xdotool key x
-    local status=running
-    for _ in $(seq 50); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            status=0
-            wait "$app_pid" || status=$?
-            break
-        fi
-        sleep 0.1
-    done
+    wait_for_exit "$app_pid"
     app_pid=
-    [ "$status" = 0 ] || fail "File/Exit: exit status $status"
+    [ "$EXIT_STATUS" = 0 ] || fail "File/Exit: exit status $EXIT_STATUS"
 
-    wait_until 80 test -e "$base/out/finished" || fail "the started program did not run to its end"
+    touch "$base/out/go"
+    wait_until test -e "$base/out/finished" || fail "the started program did not run to its end"
     echo "ok ($who): double-click, typed directory, started program, warning, exit"
 }
 

@@ -80,11 +80,7 @@ answers() {
     read -r w h x y <<<"$(wait_for_popup 30)"
     [ -n "${h:-}" ] || return 1
     xdotool key Escape
-    for _ in $(seq 100); do
-        [ -z "$(popup_geometry)" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    wait_until no_popup
 }
 
 # self_drops HOME COMMAND...: starts the program in HOME from a directory that holds items

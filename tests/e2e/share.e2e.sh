@@ -27,6 +27,9 @@ open_share_item() {
     xdotool key Return
 }
 
+# said_more N: standard error holds more than N lines "OK, not restarting.".
+said_more() { [ "$(grep -c "OK, not restarting." "$E2E_TMP/stderr" || true)" -gt "$1" ]; }
+
 # dont_restart: answers the restart question with "Don't Restart" (Right, then the space bar:
 # Return would press the default, Restart).
 dont_restart() {
@@ -36,10 +39,7 @@ dont_restart() {
     xdotool windowfocus --sync "$q"; sleep 0.2
     xdotool key Right; sleep 0.2
     xdotool key space
-    for _ in $(seq 50); do
-        [ "$(grep -c "OK, not restarting." "$E2E_TMP/stderr" || true)" -gt "$before" ] && return 0
-        sleep 0.1
-    done
+    wait_until said_more "$before" && return 0
     fail "no 'OK, not restarting.' on standard error: $(cat "$E2E_TMP/stderr")"
 }
 
@@ -87,7 +87,7 @@ dialog=$(wait_for_window '^Configure NFS Server$') || fail "no Configure NFS Ser
 xdotool windowfocus --sync "$dialog"; sleep 0.2
 xdotool key Down; sleep 0.2; xdotool key space; sleep 0.2 # Disable NFS server
 xdotool key Tab; sleep 0.2; xdotool key space             # OK
-for _ in $(seq 50); do [ -s "$QUORVEL_NS_DIR/calls.log" ] && break; sleep 0.1; done
+wait_until test -s "$QUORVEL_NS_DIR/calls.log"
 [ "$(cat "$QUORVEL_NS_DIR/calls.log")" = "/etc/rc.d/init.d/nfs stop uid=0" ] ||
     fail "stand-in log: $(cat "$QUORVEL_NS_DIR/calls.log")"
 kill "$pid"; wait "$pid" 2>/dev/null || true

@@ -10,20 +10,12 @@ start_mwm
 
 # wait_for_text FILE TEXT: waits until FILE holds TEXT.
 wait_for_text() {
-    for _ in $(seq 100); do
-        grep -qF -- "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
+    wait_until holds_text "$1" "$2"
 }
 
 # gone NAME: waits until no window of that name is left.
 gone() {
-    for _ in $(seq 100); do
-        xdotool search --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
+    wait_until no_window "$1"
 }
 
 # goes_to WIN HOME DIR: types DIR at the end of the path field and presses Return; the
