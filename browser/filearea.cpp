@@ -5,7 +5,7 @@
 #include "browser/menubars.h"
 #include "icons/browser_icons.h"
 #include "icons/xpm_pixmap.h"
-#include "sharing/smbconfig.h"
+#include "sharing/smbquery.h"
 #include "support/paths.h"
 #include "support/resourcelist.h"
 #include "support/xmholders.h"

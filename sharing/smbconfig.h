@@ -11,9 +11,6 @@
 // string empty. No security level is set until a file names one.
 #pragma once
 
-// The question which directories are shared goes with the model wherever it is drawn.
-#include "sharing/smbquery.h"
-
 #include <string>
 #include <string_view>
 #include <vector>

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,26 @@ Widget open_create() {
 Widget open_goto() {
     activate_menu_item("dir_goto");
     return newest("goto_shell");
+}
+
+// Opens a dialog with `open`, types `text` into its field `board`.`field` and closes it by
+// each way a person can without confirming: its Cancel, its Help, the window manager.
+// `check` runs after each, with the number of pop-ups that stood before.
+void close_each_way(Widget (*open)(), const std::string& board, const std::string& field,
+                    const std::string& text, const std::function<void(size_t)>& check) {
+    const char* ways[] = {"Cancel", "Help", "window manager"};
+    const size_t standing = popups().size();
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        Widget shell = open();
+        ASSERT_NE(shell, nullptr);
+        type_into(named(shell, board + "." + field), text);
+        if (std::string(way) == "window manager")
+            close_by_window_manager(shell);
+        else
+            press(named(shell, board + "." + way));
+        check(standing);
+    }
 }
 
 } // namespace
@@ -254,23 +275,13 @@ TEST(CreateDialog, CancelHelpAndWindowCloseMakeNothingAndReloadNothing) {
     TempDir d;
     show_dir(d.path());
     ReloadProbe probe(d.path());
-    const char* ways[] = {"Cancel", "Help", "window manager"};
-    const size_t standing = popups().size();
-    for (const char* way : ways) {
-        SCOPED_TRACE(way);
-        Widget shell = open_create();
-        ASSERT_NE(shell, nullptr);
-        type_into(named(shell, "dir_bb.dir_c_tf"), "unwanted");
-        if (std::string(way) == "window manager")
-            close_by_window_manager(shell);
-        else
-            press(named(shell, std::string("dir_bb.") + way));
+    close_each_way(open_create, "dir_bb", "dir_c_tf", "unwanted", [&](size_t standing) {
         EXPECT_TRUE(popups("dir_shell").empty());
         EXPECT_FALSE(path_exists(d / "unwanted"));
         EXPECT_FALSE(ReloadProbe::reloaded());
         EXPECT_TRUE(warnings().empty());
         EXPECT_EQ(popups().size(), standing) << "Help shows no help text";
-    }
+    });
 }
 
 TEST(CreateDialog, TwoDialogsEachCreateTheirOwnNameAndMode) {
@@ -439,22 +450,12 @@ TEST(GotoDialog, CancelHelpAndWindowCloseGoNowhere) {
     TempDir d, elsewhere;
     show_dir(d.path());
     ReloadProbe probe(d.path());
-    const char* ways[] = {"Cancel", "Help", "window manager"};
-    const size_t standing = popups().size();
-    for (const char* way : ways) {
-        SCOPED_TRACE(way);
-        Widget shell = open_goto();
-        ASSERT_NE(shell, nullptr);
-        type_into(named(shell, "goto_bb.goto_tf"), elsewhere.path());
-        if (std::string(way) == "window manager")
-            close_by_window_manager(shell);
-        else
-            press(named(shell, std::string("goto_bb.") + way));
+    close_each_way(open_goto, "goto_bb", "goto_tf", elsewhere.path(), [&](size_t standing) {
         EXPECT_TRUE(popups("goto_shell").empty());
         EXPECT_EQ(main_title(), "quorvel: " + d.path());
         EXPECT_FALSE(ReloadProbe::reloaded());
         EXPECT_EQ(popups().size(), standing) << "no warning, no help text";
-    }
+    });
 }
 
 TEST(GotoDialog, TwoDialogsEachReadTheirOwnField) {

@@ -83,7 +83,7 @@ void fill_cm(Widget shell, const std::string& source, const std::string& dest) {
 // Opens Copy (1) or Move (0) with no icon selected, fills both fields and presses OK.
 void copy_move(int operation, const std::string& source, const std::string& dest) {
     select_icon("");
-    activate_menu_item(operation == 1 ? "file_copy" : "file_move");
+    activate_menu_item(operation == cm_copy ? "file_copy" : "file_move");
     Widget shell = only_cm_shell();
     ASSERT_NE(shell, nullptr);
     fill_cm(shell, source, dest);
@@ -492,14 +492,14 @@ TEST(CopyMoveDialog, RefusalsWarnAndReloadNothing) {
         std::string source, dest;
         int warning;
     } cases[] = {
-        {1, "private", "open", 8},
-        {1, "no such file", "open", 8},
-        {0, "private", "closed", 8},
-        {1, "readable", "closed", 9},
-        {1, "readable", "closed/new name", 9},
-        {1, "readable", "no parent/new name", 9},
-        {0, "readable", "open", 11},
-        {0, "readable", d / "open/renamed", 11},
+        {cm_copy, "private", "open", 8},
+        {cm_copy, "no such file", "open", 8},
+        {cm_move, "private", "closed", 8},
+        {cm_copy, "readable", "closed", 9},
+        {cm_copy, "readable", "closed/new name", 9},
+        {cm_copy, "readable", "no parent/new name", 9},
+        {cm_move, "readable", "open", 11},
+        {cm_move, "readable", d / "open/renamed", 11},
     };
     for (const auto& c : cases) {
         AsUser as(stranger, stranger);
@@ -517,7 +517,7 @@ TEST(CopyMoveDialog, RefusalsWarnAndReloadNothing) {
     // The checks that pass for another user: a new name in a writable directory.
     AsUser as(stranger, stranger);
     write_file(d / "newcomer", "x");
-    copy_move(1, "readable", "open/new name");
+    copy_move(cm_copy, "readable", "open/new name");
     EXPECT_TRUE(warnings().empty());
     EXPECT_EQ(read_file(d / "open/new name"), "x");
     EXPECT_TRUE(has_icon("newcomer")) << "a command that ran reloads";
@@ -531,12 +531,12 @@ TEST(CopyMoveDialog, EmptyFieldsNameTheCurrentDirectory) {
     show_dir(d / "shown");
 
     // An empty destination is the directory shown.
-    copy_move(1, elsewhere / "far", "");
+    copy_move(cm_copy, elsewhere / "far", "");
     EXPECT_EQ(read_file(d / "shown/far"), "far");
     EXPECT_TRUE(has_icon("far"));
 
     // An empty source is the directory shown itself: Move takes it away.
-    copy_move(0, "", d / "gone away");
+    copy_move(cm_move, "", d / "gone away");
     EXPECT_TRUE(warnings().empty());
     EXPECT_FALSE(path_exists(d / "shown"));
     EXPECT_EQ(read_file(d / "gone away/inside"), "in");
@@ -554,9 +554,9 @@ TEST(CopyMoveDialog, AwkwardPathsReachTheToolWhole) {
     show_dir("-odd dir");
     ASSERT_EQ(current_wd, "-odd dir");
 
-    copy_move(1, "-f one", "-r target");
+    copy_move(cm_copy, "-f one", "-r target");
     EXPECT_EQ(read_file(work / "-odd dir/-r target/-f one"), "one");
-    copy_move(0, "-two words", "-r target/-renamed *");
+    copy_move(cm_move, "-two words", "-r target/-renamed *");
     EXPECT_EQ(read_file(work / "-odd dir/-r target/-renamed *"), "two");
     EXPECT_FALSE(path_exists(work / "-odd dir/-two words"));
     EXPECT_TRUE(warnings().empty());
@@ -570,7 +570,7 @@ TEST(CopyMoveDialog, CopyOfADirectoryIsRefusedByTheToolWarnsAndStillReloads) {
     mkdir((d / "into").c_str(), 0755);
     show_dir(d.path());
     write_file(d / "newcomer", "x");
-    copy_move(1, "dir", "into");
+    copy_move(cm_copy, "dir", "into");
     EXPECT_FALSE(path_exists(d / "into/dir")) << "cp without options copies no directory";
     EXPECT_TRUE(has_icon("newcomer"));
     // cp's refusal is told, in its own words below the command and its status.
@@ -580,7 +580,7 @@ TEST(CopyMoveDialog, CopyOfADirectoryIsRefusedByTheToolWarnsAndStillReloads) {
     EXPECT_EQ(shown[0].rfind(prefix, 0), 0u) << shown[0];
     EXPECT_NE(shown[0].find(d / "dir", prefix.size()), std::string::npos) << shown[0];
     close_warnings();
-    copy_move(0, "dir", "into");
+    copy_move(cm_move, "dir", "into");
     EXPECT_TRUE(path_exists(d / "into/dir")) << "mv moves directories";
 }
 
@@ -844,7 +844,7 @@ TEST(CopyMoveDialog, ACopyOntoAFifoOrDeviceIsRefusedBeforeCpStarts) {
         SCOPED_TRACE(r.dest);
         write_file(d / "newcomer", "x");
         auto start = std::chrono::steady_clock::now();
-        copy_move(1, "src", r.dest);
+        copy_move(cm_copy, "src", r.dest);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         EXPECT_EQ(warnings(), std::vector<std::string>{std::string(nocando_message(9)) + "\n" +
                                                        r.named + " is " + r.kind + "."});
@@ -853,7 +853,7 @@ TEST(CopyMoveDialog, ACopyOntoAFifoOrDeviceIsRefusedBeforeCpStarts) {
         unlink((d / "newcomer").c_str());
     }
     // A move renames over the fifo without opening it.
-    copy_move(0, "src", "fifo");
+    copy_move(cm_move, "src", "fifo");
     alarm(0);
     EXPECT_TRUE(warnings().empty());
     EXPECT_EQ(read_file(d / "fifo"), "s");
@@ -894,7 +894,7 @@ TEST(CopyMoveDialog, ACopyOntoAFullFileSystemIsTold) {
     show_dir(d.path());
     write_file(d / "newcomer", "");
 
-    copy_move(1, "big", "small");
+    copy_move(cm_copy, "big", "small");
     std::vector<std::string> shown = warnings();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("Operation failed!\ncp ended with status 1:\ncp: ", 0), 0u)

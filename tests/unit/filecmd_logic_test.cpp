@@ -147,7 +147,7 @@ TEST(CopyMoveChecks, OrderAndWarningsAgainstRealFiles) {
     mkdir((t / "closed").c_str(), 0755); // others may not write
     mkdir((t / "open").c_str(), 0777);
     chmod((t / "open").c_str(), 0777);
-    const int copy = 1, move = 0;
+    const int copy = cm_copy, move = cm_move;
 
     const struct {
         const char* what;
@@ -209,12 +209,12 @@ TEST(CopyMoveArgv, AnythingButAFileOrDirectoryIsRecreatedNotRead) {
         std::vector<std::string> argv;
     };
     const row rows[] = {
-        {d / "file with blanks", 1, {"cp", "--", d / "file with blanks", dest}},
-        {d / "sub", 1, {"cp", "--", d / "sub", dest}},
-        {d / "fifo", 1, {"cp", "-R", "--", d / "fifo", dest}},
-        {"/dev/null", 1, {"cp", "-R", "--", "/dev/null", dest}},
-        {d / "link-to-file", 1, {"cp", "--", d / "link-to-file", dest}},
-        {d / "fifo", 0, {"mv", "--", d / "fifo", dest}},
+        {d / "file with blanks", cm_copy, {"cp", "--", d / "file with blanks", dest}},
+        {d / "sub", cm_copy, {"cp", "--", d / "sub", dest}},
+        {d / "fifo", cm_copy, {"cp", "-R", "--", d / "fifo", dest}},
+        {"/dev/null", cm_copy, {"cp", "-R", "--", "/dev/null", dest}},
+        {d / "link-to-file", cm_copy, {"cp", "--", d / "link-to-file", dest}},
+        {d / "fifo", cm_move, {"mv", "--", d / "fifo", dest}},
     };
     for (const row& r : rows)
         EXPECT_EQ(copy_move_argv(r.source, dest, r.operation), r.argv) << r.source;
