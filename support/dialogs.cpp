@@ -10,7 +10,6 @@
 
 #include <Xm/BulletinB.h>
 #include <Xm/Label.h>
-#include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 #include <Xm/PushBG.h>
 #include <Xm/TextF.h>
@@ -162,14 +161,6 @@ void close_dialog(Widget w) {
 
 void destroy_shell_CB(Widget w, XtPointer client, XtPointer) {
     close_dialog(client ? static_cast<Widget>(client) : w);
-}
-
-void on_window_close(Widget shell, XtCallbackProc callback, XtPointer client) {
-    ResourceList r;
-    r.add(XmNdeleteResponse, XmDO_NOTHING).set_on(shell);
-    Atom delete_window =
-        XmInternAtom(XtDisplay(shell), const_cast<char*>("WM_DELETE_WINDOW"), False);
-    XmAddWMProtocolCallback(shell, delete_window, callback, client);
 }
 
 std::string text_field_value(Widget field) {

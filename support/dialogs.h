@@ -25,10 +25,9 @@
 //     client value (or null for a box made with XmCreate*Dialog, whose own callbacks get
 //     the box as their widget);
 //   - a callback that acts and then closes: close_dialog(dlg->shell), or close_dialog(box);
-//   - the window manager's close: a plain destroy is XmNdeleteResponse XmDESTROY, which
-//     dialog_shell sets, and which a box made with XmCreate*Dialog takes among its creation
-//     resources (they reach its dialog shell too). A close that must do something else (ask,
-//     or answer as a button would) goes through on_window_close.
+//   - the window manager's close: XmNdeleteResponse XmDESTROY, which dialog_shell sets, and
+//     which a box made with XmCreate*Dialog takes among its creation resources (they reach
+//     its dialog shell too).
 //
 // A callback that destroys the shell takes the fields' values first (text_field_value):
 // outside an event dispatch the destruction, and the record's release, happen at once.
@@ -116,11 +115,6 @@ void close_dialog(Widget w);
 // The one close callback: closes the dialog of the client value (its shell, or any widget
 // of it), or, with a null client value, the dialog of `w`.
 void destroy_shell_CB(Widget w, XtPointer client, XtPointer call);
-
-// A close of `shell` through the window manager runs `callback` (with the shell as its
-// widget and `client` as its client value) instead of destroying or hiding the shell: the
-// callback decides what goes. For a box made with XmCreate*Dialog, `shell` is shell_of(box).
-void on_window_close(Widget shell, XtCallbackProc callback, XtPointer client);
 
 // The whole text of a text field (XmTextFieldGetString), released at once.
 std::string text_field_value(Widget field);

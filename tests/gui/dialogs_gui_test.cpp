@@ -121,47 +121,6 @@ TEST(DialogKit, CloseFindsTheShellOfAnyWidgetOfTheDialog) {
     EXPECT_TRUE(popups("kit_box_popup").empty()) << "the box's dialog shell goes too";
 }
 
-struct close_count {
-    int runs = 0;
-    Widget widget = nullptr;
-};
-
-void count_close(Widget w, XtPointer client, XtPointer) {
-    auto* count = static_cast<close_count*>(client);
-    ++count->runs;
-    count->widget = w;
-}
-
-TEST(DialogKit, AWindowManagerCloseGoesToItsOwnCallbackAndLeavesTheShell) {
-    Widget shell = dialog_shell("kit_shell", "Kit", 100, 50);
-    fixed_board("kit_bb", shell, 100, 50);
-    Widget box = XmCreateQuestionDialog(top_level, const_cast<char*>("kit_box"), nullptr, 0);
-    close_count kit_count, box_count;
-    on_window_close(shell, count_close, &kit_count);
-    on_window_close(shell_of(box), count_close, &box_count);
-    XtPopup(shell, XtGrabNone);
-    XtManageChild(box);
-    pump();
-    for (Widget s : {shell, shell_of(box)}) {
-        unsigned char response = 0;
-        XtVaGetValues(s, XmNdeleteResponse, &response, nullptr);
-        EXPECT_EQ(response, XmDO_NOTHING) << XtName(s);
-    }
-
-    close_by_window_manager(shell);
-    close_by_window_manager(shell_of(box));
-    EXPECT_EQ(kit_count.runs, 1);
-    EXPECT_EQ(kit_count.widget, shell);
-    EXPECT_EQ(box_count.runs, 1);
-    EXPECT_EQ(box_count.widget, shell_of(box));
-    // Neither destroyed nor hidden: what goes is the callback's to say.
-    EXPECT_EQ(popups("kit_shell").size(), 1u);
-    EXPECT_TRUE(XtIsManaged(box));
-    XtDestroyWidget(shell);
-    XtDestroyWidget(shell_of(box));
-    pump();
-}
-
 TEST(DialogKit, ChildrenStayWhereAndAsLargeAsTheyArePut) {
     Widget shell = dialog_shell("kit_shell", "Kit", 300, 120);
     Widget board = fixed_board("kit_bb", shell, 300, 120);
