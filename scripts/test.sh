@@ -18,7 +18,10 @@ trap stop_xvfb EXIT
 echo "Tests run on DISPLAY=$DISPLAY"
 
 status=0
-ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE e2e || status=1
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE 'e2e|screen' || status=1
+# The tests that read the screen back or click at positions: one at a time, no other
+# test's window over theirs.
+ctest --test-dir "$root/build" --output-on-failure -L screen || status=1
 # The end-to-end tests time real windows: one at a time, so load cannot starve them.
 ctest --test-dir "$root/build" --output-on-failure -L e2e || status=1
 
@@ -27,7 +30,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "Sanitizer build: unit and GUI tests"
-ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -L 'unit|gui' || status=1
+ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -L 'unit|gui' -LE screen ||
+    status=1
+ctest --test-dir "$root/build-asan" --output-on-failure -L screen || status=1
 
 echo "Fuzzing the configuration reader"
 ctest --test-dir "$root/build-fuzz" --output-on-failure -L fuzz || status=1

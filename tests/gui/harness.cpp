@@ -404,6 +404,15 @@ std::string window_ids(const std::vector<Widget>& shells) {
     return ids;
 }
 
+size_t watch_lines(const std::string& log) {
+    std::istringstream lines(log);
+    std::string id, state;
+    size_t watches = 0;
+    while (lines >> id >> state)
+        watches += state == "watch";
+    return watches;
+}
+
 std::vector<std::string> cursors_shown(const std::vector<Widget>& shells) {
     TempDir dir;
     ScopedEnv ids("QUORVEL_PROBE_WINDOWS", window_ids(shells));

@@ -117,6 +117,9 @@ void expect_key_table(
 // Destroys every pop-up shell of top_level: each test case's dialogs go before the next.
 void close_every_window();
 
+// How many lines of a cursor probe's log say the watch was shown.
+size_t watch_lines(const std::string& log);
+
 // The window ids of `shells`, blank-separated, as the cursor probe reads them.
 std::string window_ids(const std::vector<Widget>& shells);
 // Runs the cursor probe now over those windows: "watch" or "other" for each, in order.

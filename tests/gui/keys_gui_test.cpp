@@ -442,7 +442,7 @@ TEST_F(BusyFind, EveryWindowShowsTheWatchWhileFindRunsAndNotAfter) {
     }
     std::string seen = read_file(log);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 5) << seen;
-    EXPECT_EQ(seen.find("other"), std::string::npos) << "while find ran:\n" << seen;
+    EXPECT_EQ(watch_lines(seen), 5u) << "while find ran:\n" << seen;
     EXPECT_EQ(popups("f_shell").size(), 1u) << "the search ended as usual";
     windows.pop_back(); // the Find dialog is gone
     EXPECT_EQ(cursors_shown(windows), std::vector<std::string>(4, "other")) << "after";

@@ -189,7 +189,7 @@ TEST_F(ShareKeys, EveryWindowShowsTheWatchWhileTheRestartWaits) {
     }
     std::string seen = read_file(log);
     EXPECT_EQ(probed(), 4) << "stop and start:\n" << seen;
-    EXPECT_EQ(seen.find("other"), std::string::npos) << "while the scripts ran:\n" << seen;
+    EXPECT_EQ(watch_lines(seen), 4u) << "while the scripts ran:\n" << seen;
     EXPECT_TRUE(popups("smb_rs_now_popup").empty());
     EXPECT_EQ(cursors_shown({top_level, nfs}), std::vector<std::string>(2, "other")) << "after";
 }

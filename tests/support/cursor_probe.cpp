@@ -1,5 +1,6 @@
 // Tells which cursor the X server shows over each window named in $QUORVEL_PROBE_WINDOWS
-// (ids separated by blanks): for each, a line "ID watch" or "ID other" appended to the file
+// (ids separated by blanks): for each, a line "ID watch" or "ID other" ("ID unseen" when the
+// pointer could not be had over it) appended to the file
 // $QUORVEL_PROBE_OUT. The tests start it while the program waits (as the stand-in of a tool
 // or an init script the program runs) and again after, so what it reads is what a user
 // would see, not what the program believes it set. It moves each window in turn to a spot
@@ -38,14 +39,17 @@ bool pointer_over(Display* dpy, Window w) {
            child == w;
 }
 
-image cursor_over(Display* dpy, Window w) {
-    image out;
+// The cursor shown over `w`; false when the pointer could not be had over it alone within
+// the bound (about ten seconds: a loaded machine may keep the program from answering a
+// while).
+bool cursor_over(Display* dpy, Window w, image& out) {
     // Away from the top left corner, where the windows of the other tests open, and at a
     // spot of this probe's own: probes of tests running at once share the one pointer.
     int spot = static_cast<int>(getpid() % 16);
     XMoveWindow(dpy, w, WidthOfScreen(DefaultScreenOfDisplay(dpy)) - 560 + (spot % 4) * 120,
                 HeightOfScreen(DefaultScreenOfDisplay(dpy)) - 420 + (spot / 4) * 90);
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        if (attempt > 0) usleep(20000);
         XRaiseWindow(dpy, w);
         // Out and in again: the server picks the cursor anew when the pointer enters.
         XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, 1, 1);
@@ -63,9 +67,9 @@ image cursor_over(Display* dpy, Window w) {
             out.pixels.assign(c->pixels, c->pixels + c->width * c->height);
             XFree(c);
         }
-        if (still) break;
+        if (still) return true;
     }
-    return out;
+    return false;
 }
 
 } // namespace
@@ -87,8 +91,10 @@ int main() {
                                      CopyFromParent, CWOverrideRedirect | CWCursor, &attrs);
     XMapRaised(dpy, reference);
     XSync(dpy, False);
-    image watch = cursor_over(dpy, reference);
+    image watch;
+    bool seen = cursor_over(dpy, reference, watch);
     XDestroyWindow(dpy, reference);
+    if (!seen) return 5;
 
     FILE* out = fopen(out_path, "a");
     if (!out) return 4;
@@ -96,7 +102,11 @@ int main() {
     std::string id;
     while (list >> id) {
         Window w = strtoul(id.c_str(), nullptr, 0);
-        fprintf(out, "%s %s\n", id.c_str(), cursor_over(dpy, w) == watch ? "watch" : "other");
+        image shown;
+        const char* state = !cursor_over(dpy, w, shown) ? "unseen"
+                            : shown == watch            ? "watch"
+                                                        : "other";
+        fprintf(out, "%s %s\n", id.c_str(), state);
     }
     fclose(out);
     XCloseDisplay(dpy);
