@@ -54,6 +54,22 @@ chmod -R a+rX "$E2E_TMP"
 # main window placed at the top left of the screen.
 fourth_icon=90x30+275+75
 
+# find_by_mouse WINDOW PATTERN DIRECTORY: File/Find... by the mouse, the pattern "*" and the
+# start directory replaced (a triple click selects the line), then Return.
+find_by_mouse() {
+    local win=$1 w h x y dialog
+    xdotool mousemove --window "$win" 25 16 click 1
+    read -r w h x y <<<"$(wait_for_popup)"
+    [ -n "${h:-}" ] || fail "File menu did not open"
+    xdotool mousemove $((x + w / 2)) $((y + h - 36)) click 1 # Find..., just above Exit
+    dialog=$(wait_for_window '^Find file') || fail "no Find dialog"
+    xdotool mousemove --window "$dialog" 100 48 click --repeat 3 --delay 80 1
+    xdotool type --delay 10 "$2"
+    xdotool mousemove --window "$dialog" 100 113 click --repeat 3 --delay 80 1
+    xdotool type --delay 10 "$3"
+    xdotool key Return
+}
+
 # find_and_drop HOME COMMAND...: starts the program in HOME, searches the data for
 # "needle*" and drags the one match onto the icon area.
 find_and_drop() {
@@ -65,19 +81,7 @@ find_and_drop() {
     wait_for_title "$win" "quorvel: $home" || fail "title at start"
     [ "$(unique_colours "$win" "$fourth_icon")" = 1 ] || fail "something already drawn in the fourth icon's place"
 
-    xdotool mousemove --window "$win" 25 16 click 1
-    local w h x y
-    read -r w h x y <<<"$(wait_for_popup)"
-    [ -n "${h:-}" ] || fail "File menu did not open"
-    xdotool mousemove $((x + w / 2)) $((y + h - 36)) click 1 # Find..., just above Exit
-    dialog=$(wait_for_window '^Find file') || fail "no Find dialog"
-
-    # Replace the pattern "*" and the start directory: a triple click selects the line.
-    xdotool mousemove --window "$dialog" 100 48 click --repeat 3 --delay 80 1
-    xdotool type --delay 10 'needle*'
-    xdotool mousemove --window "$dialog" 100 113 click --repeat 3 --delay 80 1
-    xdotool type --delay 10 "$E2E_TMP/data"
-    xdotool key Return
+    find_by_mouse "$win" 'needle*' "$E2E_TMP/data"
     results=$(wait_for_window 'Results of Find') || fail "no results window"
     [ "$(window_name "$results")" = "quorvel: Results of Find" ] || fail "results title"
     xdotool search --name '^Find file' >/dev/null 2>&1 && fail "the Find dialog stayed open"
@@ -121,16 +125,7 @@ echo "- as $(id -un): names with a line end, a tab, an escape and bytes 0x80 to 
 win=$(wait_for_window '^quorvel: ') || fail "no main window"
 wait_for_title "$win" "quorvel: $E2E_TMP/awk/home" || fail "title at start"
 for i in "${!awkward_names[@]}"; do
-    xdotool mousemove --window "$win" 25 16 click 1
-    read -r w h x y <<<"$(wait_for_popup)"
-    [ -n "${h:-}" ] || fail "File menu did not open"
-    xdotool mousemove $((x + w / 2)) $((y + h - 36)) click 1
-    dialog=$(wait_for_window '^Find file') || fail "no Find dialog"
-    xdotool mousemove --window "$dialog" 100 48 click --repeat 3 --delay 80 1
-    xdotool type --delay 10 'needle?*'
-    xdotool mousemove --window "$dialog" 100 113 click --repeat 3 --delay 80 1
-    xdotool type --delay 10 "$E2E_TMP/awk/d$i"
-    xdotool key Return
+    find_by_mouse "$win" 'needle?*' "$E2E_TMP/awk/d$i"
     wait_until no_window '^Find file'
     results=$(xdotool search --onlyvisible --name 'Results of Find' | tail -n1)
     [ -n "$results" ] || fail "no results window"

@@ -27,28 +27,32 @@ Atom atom(const char* name) {
     return XmInternAtom(XtDisplay(fm_container), const_cast<char*>(name), False);
 }
 
-// Delivers `text` (a "\n" starts a new line of the compound string) in `target`, as the
-// toolkit hands a converted value to the transfer procedure; the value is the receiver's
-// to free, so it is allocated as the toolkit does.
-void deliver(const std::string& text, const char* target = "COMPOUND_TEXT") {
-    XmStr s = XmStr::lines(text);
-    char* ct = XmCvtXmStringToCT(s);
-    ASSERT_NE(ct, nullptr);
-    size_t length = strlen(ct);
-    char* value = XtMalloc(length + 1);
-    memcpy(value, ct, length + 1);
-    XtFree(ct);
-
+// Delivers `bytes` in `target`, as the toolkit hands a converted value to the transfer
+// procedure; the value is the receiver's to free, so it is allocated as the toolkit does.
+void deliver_bytes(const std::string& bytes, const char* target) {
+    char* value = XtMalloc(static_cast<Cardinal>(bytes.size() + 1));
+    memcpy(value, bytes.data(), bytes.size() + 1);
     XmSelectionCallbackStruct cs{};
     cs.reason = XmCR_OK;
     cs.selection = atom("_MOTIF_DROP");
     cs.target = atom(target);
     cs.type = atom(target);
     cs.value = value;
-    cs.length = length;
+    cs.length = bytes.size();
     cs.format = 8;
     FinishTransfer(fm_container, nullptr, &cs);
     pump();
+}
+
+// Delivers `text` (a "\n" starts a new line of the compound string) in `target`, converted
+// to compound text.
+void deliver(const std::string& text, const char* target = "COMPOUND_TEXT") {
+    XmStr s = XmStr::lines(text);
+    char* ct = XmCvtXmStringToCT(s);
+    ASSERT_NE(ct, nullptr);
+    std::string bytes(ct);
+    XtFree(ct);
+    deliver_bytes(bytes, target);
 }
 
 // A current directory shown as icons, and a file put there after the drawing: it shows
@@ -276,18 +280,7 @@ namespace {
 
 // Delivers `bytes` in the target a results list offers for a dragged item: its real path.
 void deliver_path(const std::string& bytes) {
-    char* value = XtMalloc(static_cast<Cardinal>(bytes.size() + 1));
-    memcpy(value, bytes.data(), bytes.size() + 1);
-    XmSelectionCallbackStruct cs{};
-    cs.reason = XmCR_OK;
-    cs.selection = atom("_MOTIF_DROP");
-    cs.target = atom(dragged_path_target);
-    cs.type = atom(dragged_path_target);
-    cs.value = value;
-    cs.length = bytes.size();
-    cs.format = 8;
-    FinishTransfer(fm_container, nullptr, &cs);
-    pump();
+    deliver_bytes(bytes, dragged_path_target);
 }
 
 } // namespace

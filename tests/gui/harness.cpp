@@ -507,3 +507,18 @@ std::vector<std::string> list_items(Widget list) {
         out.push_back(xmstring_text(items[i]));
     return out;
 }
+
+label_picture picture_of(Widget label) {
+    label_picture p;
+    XtVaGetValues(label, XmNlabelType, &p.type, XmNlabelPixmap, &p.shown, XmNlabelInsensitivePixmap,
+                  &p.insensitive, nullptr);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned border = 0, depth = 0;
+    if (p.shown == 0 || p.shown == XmUNSPECIFIED_PIXMAP ||
+        !XGetGeometry(XtDisplay(label), p.shown, &root, &x, &y, &p.width, &p.height, &border,
+                      &depth)) {
+        p.width = p.height = 0;
+    }
+    return p;
+}

@@ -143,6 +143,15 @@ void check_popup_shell(Widget shell, const char* title, Dimension width = 0, Dim
 // meanwhile.
 void check_holds_grab(Widget shell);
 
+// What a label shows as its picture: its label type, its pixmap and the one it shows while
+// insensitive, and the pixmap's size (0 x 0 when it has none).
+struct label_picture {
+    unsigned char type = 0;
+    Pixmap shown = 0, insensitive = 0;
+    unsigned width = 0, height = 0;
+};
+label_picture picture_of(Widget label);
+
 // The items of a list widget, each as its whole text.
 std::vector<std::string> list_items(Widget list);
 

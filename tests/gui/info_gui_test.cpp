@@ -176,21 +176,13 @@ TEST(InfoWindow, LayoutPictureAndButtons) {
     EXPECT_EQ(s.width, 300);
 
     Widget pix = named(form, "info_pix_w");
-    unsigned char type = 0;
-    Pixmap shown = 0, insensitive = 0;
-    XtVaGetValues(pix, XmNlabelType, &type, XmNlabelPixmap, &shown, XmNlabelInsensitivePixmap,
-                  &insensitive, nullptr);
-    EXPECT_EQ(type, XmPIXMAP);
+    label_picture picture = picture_of(pix);
+    EXPECT_EQ(picture.type, XmPIXMAP);
     ASSERT_NE(infopix, 0u);
-    EXPECT_EQ(shown, infopix);
-    EXPECT_EQ(insensitive, infopix);
-    Window root;
-    int px, py;
-    unsigned pw, ph, border, depth;
-    ASSERT_TRUE(
-        XGetGeometry(XtDisplay(top_level), infopix, &root, &px, &py, &pw, &ph, &border, &depth));
-    EXPECT_EQ(pw, 40u);
-    EXPECT_EQ(ph, 30u);
+    EXPECT_EQ(picture.shown, infopix);
+    EXPECT_EQ(picture.insensitive, infopix);
+    EXPECT_EQ(picture.width, 40u);
+    EXPECT_EQ(picture.height, 30u);
 
     geometry g_pix = geometry_of(pix), name = geometry_of(named(form, "name_w")),
              owner = geometry_of(named(form, "owner_w")),
@@ -232,9 +224,8 @@ TEST(InfoWindow, LayoutPictureAndButtons) {
     pump();
     shell = only_info_window();
     ASSERT_NE(shell, nullptr);
-    XtVaGetValues(named(shell, "info_form.info_pix_w"), XmNlabelPixmap, &shown, nullptr);
     EXPECT_EQ(infopix, first);
-    EXPECT_EQ(shown, first);
+    EXPECT_EQ(picture_of(named(shell, "info_form.info_pix_w")).shown, first);
 }
 
 TEST(InfoWindow, HoldsAnExclusiveGrabUntilOkOrWindowManagerClose) {

@@ -454,20 +454,12 @@ TEST(About, MenuOpensPictureTitleAndCredits) {
         order.push_back(XtName(w));
     EXPECT_EQ(order, (std::vector<std::string>{"about_l1", "about_l2", "about_l3", "about_close"}));
 
-    unsigned char type = 0;
-    Pixmap pixmap = 0, insensitive = 0;
-    XtVaGetValues(picture, XmNlabelType, &type, XmNlabelPixmap, &pixmap, XmNlabelInsensitivePixmap,
-                  &insensitive, nullptr);
-    EXPECT_EQ(type, XmPIXMAP);
-    ASSERT_NE(pixmap, 0u);
-    EXPECT_EQ(insensitive, pixmap);
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    ASSERT_TRUE(
-        XGetGeometry(XtDisplay(shell), pixmap, &root, &x, &y, &width, &height, &border, &depth));
-    EXPECT_EQ(width, 61u);
-    EXPECT_EQ(height, 61u);
+    label_picture shown = picture_of(picture);
+    EXPECT_EQ(shown.type, XmPIXMAP);
+    ASSERT_NE(shown.shown, 0u);
+    EXPECT_EQ(shown.insensitive, shown.shown);
+    EXPECT_EQ(shown.width, 61u);
+    EXPECT_EQ(shown.height, 61u);
 
     EXPECT_EQ(label_text(title), "Ostrel's File Manager");
     EXPECT_EQ(line_count(title, XmNlabelString), 1);
