@@ -30,8 +30,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "Sanitizer build: unit and GUI tests"
-ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -L 'unit|gui' -LE screen ||
-    status=1
+ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -L 'unit|gui' || status=1
 ctest --test-dir "$root/build-asan" --output-on-failure -L screen || status=1
 
 echo "Fuzzing the configuration reader"
