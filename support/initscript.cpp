@@ -59,10 +59,6 @@ void run_pause(XtPointer client, XtIntervalId*) {
 
 } // namespace
 
-bool run_init_script(const std::string& script, const std::string& argument) {
-    return report(script, argument, run_and_wait({script, argument}));
-}
-
 void run_init_script_watched(XtAppContext app, const std::string& script,
                              const std::string& argument, unsigned long overdue_ms,
                              std::function<void(bool ok)> done,

@@ -11,10 +11,7 @@
 // How long a script may run before it is told that it still runs.
 constexpr unsigned long init_script_overdue_ms = 60 * 1000;
 
-// Runs the script and waits for it; whether it succeeded.
-bool run_init_script(const std::string& script, const std::string& argument);
-
-// The same without holding the event loop of `app`: the script is watched from the loop's
+// Runs the script without holding the event loop of `app`: it is watched from the loop's
 // timers, so the windows redraw and answer while it runs, and `done` is called from the loop
 // with whether it succeeded. A script still running after `overdue_ms` is told once, on
 // standard error and through `overdue` with the same words, and left to finish: `done`

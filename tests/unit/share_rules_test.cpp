@@ -11,6 +11,7 @@
 #include "tests/support/test_support.h"
 
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 TEST(NfsDialog, RunsTheScriptOnlyForAChangeAndWithTheRightWord) {
@@ -31,6 +32,25 @@ TEST(NfsDialog, RunsTheScriptOnlyForAChangeAndWithTheRightWord) {
     }
 }
 
+namespace {
+
+// Runs the script as the program does, watched from the timers of an event loop of its own
+// (no display needed), and gives whether it succeeded.
+bool run_watched(const std::string& script, const std::string& argument) {
+    XtToolkitInitialize();
+    XtAppContext loop = XtCreateApplicationContext();
+    std::optional<bool> result;
+    run_init_script_watched(
+        loop, script, argument, init_script_overdue_ms, [&result](bool ok) { result = ok; },
+        nullptr);
+    while (!result)
+        XtAppProcessEvent(loop, XtIMTimer);
+    XtDestroyApplicationContext(loop);
+    return *result;
+}
+
+} // namespace
+
 TEST(InitScript, RunsDirectlyWithOneArgumentAndNoInput) {
     TempDir dir;
     std::string script = dir / "svc with blank";
@@ -41,7 +61,7 @@ TEST(InitScript, RunsDirectlyWithOneArgumentAndNoInput) {
                    "'\nreadlink /proc/self/fd/0 >> '" + log + "'\n",
                0755);
     StderrCapture err;
-    EXPECT_TRUE(run_init_script(script, "stop; touch pwned"));
+    EXPECT_TRUE(run_watched(script, "stop; touch pwned"));
     EXPECT_EQ(err.text(), "");
     EXPECT_EQ(read_file(log), script + "|1|stop; touch pwned|/dev/null\n");
     EXPECT_FALSE(path_exists("pwned"));
@@ -66,7 +86,7 @@ TEST(InitScript, FailuresAreReportedOnStandardError) {
     };
     for (const row& r : rows) {
         StderrCapture err;
-        EXPECT_FALSE(run_init_script(r.script, "start"));
+        EXPECT_FALSE(run_watched(r.script, "start"));
         EXPECT_EQ(err.text(), r.expected);
     }
     EXPECT_EQ(zombie_children(), 0);
