@@ -8,6 +8,7 @@
 #include "browser/selection.h"
 #include "commands/findfile.h"
 #include "sharing/smbconfig.h"
+#include "support/process.h"
 #include "support/resourcelist.h"
 #include "support/xerrors.h"
 #include "support/xmholders.h"
@@ -76,6 +77,7 @@ void fm_startup(int& argc, char** argv) {
 
     top_level =
         XtVaAppInitialize(&app, "XmOstrelFM", nullptr, 0, &argc, argv, fallback_resources, nullptr);
+    set_close_on_exec(ConnectionNumber(XtDisplay(top_level))); // no child gets the X connection
     install_x_error_handler();
     follow_destroyed_windows(XtDisplay(top_level));
 

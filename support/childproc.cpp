@@ -1,6 +1,7 @@
 #include "support/childproc.h"
 
 #include "support/fdio.h"
+#include "support/process.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -76,6 +77,7 @@ void stdin_from_null() {
     if (out_fd >= 0) dup2(out_fd, 1); // dup2 clears close-on-exec on the copy
     if (err_fd >= 0) dup2(err_fd, 2);
     close_inherited_descriptors();
+    restore_child_signals();
     execvp(args.pointers[0], args.pointers.data());
     say_cannot_start(args.pointers[0]);
     _exit(127);
@@ -102,6 +104,7 @@ bool run_program(const std::string& path) {
         if (grandchild != 0) _exit(0); // reaped below; the program is adopted by init
         stdin_from_null();
         close_inherited_descriptors();
+        restore_child_signals();
         execv(exec_path.c_str(), args.pointers.data());
         say_cannot_run(args.pointers[0], errno);
         _exit(127);
