@@ -120,6 +120,7 @@ void fm_startup(int& argc, char** argv) {
     scan_for_smb();
 
     XtRealizeWidget(top_level);
+    watch_main_window(top_level);
     XtAddCallback(XtParent(fm_container), XmNresizeCallback, ContainerResizeCB, nullptr);
     ContainerResizeCB(nullptr, nullptr, nullptr); // the window's real size is known now
 }

@@ -3,6 +3,7 @@
 // asking the X server about the window, which answers with errors; by Xlib's default any
 // error ends the program. These keep it running: the dialog whose window went is closed
 // as its own Close would, and the errors about the vanished window are told, not fatal.
+// The main window cannot lose a part and go on: the program then ends, saying why.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -12,9 +13,16 @@
 // (BadWindow, BadDrawable): what a window destroyed by another client leads to.
 bool vanished_window_error(const XErrorEvent& error);
 
-// The program's X error handler: a vanished-window error is written on standard error and
-// the program goes on; every other error goes to the handler that was installed before
-// (Xlib's own, which reports it and ends the program).
+// Whether an error is one that a vanished window leaves behind, once one has vanished
+// (`windows_vanished`): a graphics context or pixmap made on that window was never made,
+// since the X server refused it (BadDrawable), yet the toolkit keeps its id and later uses
+// or frees it (BadGC in X_FreeGC, BadPixmap).
+bool left_by_vanished_window(const XErrorEvent& error, bool windows_vanished);
+
+// The program's X error handler: a vanished-window error, and after one the errors it
+// leaves behind, are written on standard error and the program goes on; every other error
+// goes to the handler that was installed before (Xlib's own, which reports it and ends the
+// program).
 int tolerant_x_error(Display* display, XErrorEvent* error);
 
 // Installs tolerant_x_error, keeping the handler it replaces for the other errors.
@@ -24,3 +32,8 @@ void install_x_error_handler();
 // client destroyed is destroyed as a widget too, so its dialog ends (its grab, if it held one, with
 // it); the main window's going ends the program, as a close through the window manager does.
 void follow_destroyed_windows(Display* display);
+
+// Has every window of the realised main window (the shell's and its widgets', dialogs and
+// menus aside) report its destruction, so that follow_destroyed_windows ends the program, with
+// a message and status 0, when another client destroys any of them.
+void watch_main_window(Widget shell);

@@ -2,7 +2,8 @@
 # A dialog's window destroyed by another client (xdotool windowclose, as a window manager's
 # close tool does it): the program says so on standard error, closes that dialog and goes
 # on, and its main window still answers, also after the information window, which holds
-# the grab of all input, went that way. Under mwm, as root and as an unprivileged user.
+# the grab of all input, went that way. A part of the main window destroyed that way ends
+# the program with a message and status 0. Under mwm, as root and as an unprivileged user.
 . "$(dirname "$0")/lib.sh"
 bin=$(realpath "$1")
 start_xvfb
@@ -61,5 +62,52 @@ closed_from_outside() {
     kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
+# window_of_icon_area WIN LEVEL: the window LEVEL levels below the main window WIN on the
+# way to the icon area's window (4: the icon area, 3: the scrolled window's clip window, 2:
+# the scrolled window, the main window's work area; 1: the main window widget).
+window_of_icon_area() {
+    xwininfo -id "$1" -tree | awk -v want="$2" '
+        /^ +0x[0-9a-f]+ / { depth = (index($0, "0x") - 3) / 3; seen[depth] = $1
+                            if (depth == 4) { print seen[want]; exit } }'
+}
+
+# part_destroyed HOME COMMAND...: a part of the main window destroyed by another client,
+# then a redraw asked for at once (Enter in the path field, into a directory and back, which
+# makes icons and frees them): the program says so and ends with status 0. The toolkit's
+# graphics contexts made on the vanished window used to end it on BadGC, with status 1.
+part_destroyed() {
+    local home=$1 level pid win part dir
+    shift
+    mkdir -p "$home/sub/a" "$home/sub/b"
+    touch "$home/sub/file"
+    for level in 4 2; do
+        (cd "$E2E_TMP" && HOME=$home exec "$@" 2>"$E2E_TMP/stderr") & pid=$!; E2E_PIDS+=("$pid")
+        win=$(wait_for_window "^quorvel: $home\$") || fail "no main window"
+        part=$(window_of_icon_area "$win" "$level")
+        [ -n "$part" ] || fail "no window $level levels down to the icon area"
+        xdotool windowclose "$part"
+        for dir in "$home/sub" "$home"; do
+            kill -0 "$pid" 2>/dev/null || break
+            xdotool mousemove --window "$win" 300 50 click 1 key Home shift+End 2>/dev/null &&
+                xdotool type --delay 10 "$dir" 2>/dev/null && xdotool key Return 2>/dev/null || true
+            wait_until ended_or_titled "$pid" "$win" "quorvel: $dir" ||
+                fail "level $level: neither ended nor went to $dir"
+        done
+        wait_for_exit "$pid"
+        [ "$EXIT_STATUS" = 0 ] ||
+            fail "level $level: the program ended with $EXIT_STATUS: $(cat "$E2E_TMP/stderr")"
+        grep -q '^quorvel: a part of the main window (.*) was destroyed by another client; ending$' \
+            "$E2E_TMP/stderr" || fail "level $level: nothing said: $(cat "$E2E_TMP/stderr")"
+        ! grep -q 'X Error of failed request' "$E2E_TMP/stderr" ||
+            fail "level $level: an X error was fatal: $(cat "$E2E_TMP/stderr")"
+    done
+}
+
+# ended_or_titled PID WIN TITLE
+ended_or_titled() {
+    ! kill -0 "$1" 2>/dev/null || [ "$(xdotool getwindowname "$2" 2>/dev/null)" = "$3" ]
+}
+
 as_root_and_nobody "dialog windows destroyed from outside" closed_from_outside
+as_root_and_nobody "parts of the main window destroyed from outside" part_destroyed
 echo "PASS"

@@ -397,6 +397,13 @@ void close_every_window() {
     pump();
 }
 
+void destroy_from_outside(Widget w) {
+    Display* other = XOpenDisplay(DisplayString(XtDisplay(w)));
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, XtWindow(w));
+    XCloseDisplay(other);
+}
+
 std::string window_ids(const std::vector<Widget>& shells) {
     std::string ids;
     for (Widget shell : shells)

@@ -117,6 +117,10 @@ void expect_key_table(
 // Destroys every pop-up shell of top_level: each test case's dialogs go before the next.
 void close_every_window();
 
+// Another client destroys the window of `w` (a dialog's shell, or any widget in it), as a
+// window manager's close tool does.
+void destroy_from_outside(Widget w);
+
 // How many lines of a cursor probe's log say the watch was shown.
 size_t watch_lines(const std::string& log);
 

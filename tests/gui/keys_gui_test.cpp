@@ -449,14 +449,6 @@ TEST_F(BusyFind, EveryWindowShowsTheWatchWhileFindRunsAndNotAfter) {
     close_every_window();
 }
 
-// Another client destroys a dialog's window, as a window manager's close tool does.
-void destroy_from_outside(Widget shell) {
-    Display* other = XOpenDisplay(DisplayString(XtDisplay(shell)));
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, XtWindow(shell));
-    XCloseDisplay(other);
-}
-
 TEST(ForeignDestroy, ADialogWhoseWindowWentClosesAndTheProgramGoesOn) {
     // Info holds the grab: had it stayed, the main window would take nothing more.
     display_info(fixture_home().c_str());

@@ -47,4 +47,36 @@ TEST(XErrors, OnlyVanishedWindowsAreSurvivedAndTheRestGoesToTheEarlierHandler) {
     XSetErrorHandler(before);
 }
 
+TEST(XErrors, ContextsAndPixmapsAreSurvivedOnlyOnceAWindowHasVanished) {
+    struct error_case {
+        unsigned char code;
+        bool windows_vanished;
+        bool survived;
+    };
+    const error_case cases[] = {
+        {BadGC, true, true},       {BadPixmap, true, true}, {BadGC, false, false},
+        {BadPixmap, false, false}, {BadMatch, true, false}, {BadValue, true, false},
+        {BadAlloc, true, false},   {BadFont, true, false},  {BadWindow, false, false},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        XErrorEvent e{};
+        e.error_code = c.code;
+        e.request_code = X_FreeGC;
+        EXPECT_EQ(left_by_vanished_window(e, c.windows_vanished), c.survived);
+    }
+
+    // No window has vanished in this process: a BadGC is a fault of the program's own, for
+    // the earlier handler (which ends the program).
+    XErrorHandler before = XSetErrorHandler(earlier);
+    install_x_error_handler();
+    XErrorEvent e{};
+    e.error_code = BadGC;
+    e.request_code = X_FreeGC;
+    earlier_calls = 0;
+    tolerant_x_error(nullptr, &e);
+    EXPECT_EQ(earlier_calls, 1);
+    XSetErrorHandler(before);
+}
+
 } // namespace
