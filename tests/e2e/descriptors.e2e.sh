@@ -47,7 +47,7 @@ in_path_field() {
 }
 
 # started HOW HOME COMMAND...: starts the program with its descriptors as HOW says ("2>&-",
-# ">&-", "<&- >&- 2>&-", or "2>|": standard error a pipe whose reader has gone) and sets PID.
+# ">&-", "<&- >&- 2>&-", or "2>closed-pipe": standard error a pipe whose reader has gone) and sets PID.
 # What it writes on the descriptors left open goes to $E2E_TMP/out and err.
 started() {
     local how=$1 home=$2
@@ -58,7 +58,7 @@ started() {
     "2>&-") (cd "$E2E_TMP" && exec "${env[@]}" "$@" >"$E2E_TMP/out" 2>&-) & echo $! >"$E2E_TMP/pid" ;;
     ">&-") (cd "$E2E_TMP" && exec "${env[@]}" "$@" >&- 2>"$E2E_TMP/err") & echo $! >"$E2E_TMP/pid" ;;
     "<&- >&- 2>&-") (cd "$E2E_TMP" && exec "${env[@]}" "$@" <&- >&- 2>&-) & echo $! >"$E2E_TMP/pid" ;;
-    "2>|")
+    "2>closed-pipe")
         # The pipeline ends only when its reader has, so from here on every write into the
         # pipe fails.
         { (cd "$E2E_TMP" && exec "${env[@]}" "$@" 2>&1 >"$E2E_TMP/out") & echo $! >"$E2E_TMP/pid"; } |
@@ -115,7 +115,7 @@ every_way() {
     closed_run "2>&-" "2" "$@"
     closed_run ">&-" "1" "$@"
     closed_run "<&- >&- 2>&-" "0 1 2" "$@"
-    closed_run "2>|" "" "$@"
+    closed_run "2>closed-pipe" "" "$@"
 }
 
 as_root_and_nobody -m make_home "standard descriptors closed or broken" every_way

@@ -78,8 +78,6 @@ window_of_icon_area() {
 part_destroyed() {
     local home=$1 level pid win part dir
     shift
-    mkdir -p "$home/sub/a" "$home/sub/b"
-    touch "$home/sub/file"
     for level in 4 2; do
         (cd "$E2E_TMP" && HOME=$home exec "$@" 2>"$E2E_TMP/stderr") & pid=$!; E2E_PIDS+=("$pid")
         win=$(wait_for_window "^quorvel: $home\$") || fail "no main window"
@@ -103,11 +101,17 @@ part_destroyed() {
     done
 }
 
+# A directory of a few icons to go into and back from.
+with_sub() {
+    mkdir -p "$1/sub/a" "$1/sub/b"
+    touch "$1/sub/file"
+}
+
 # ended_or_titled PID WIN TITLE
 ended_or_titled() {
     ! kill -0 "$1" 2>/dev/null || [ "$(xdotool getwindowname "$2" 2>/dev/null)" = "$3" ]
 }
 
 as_root_and_nobody "dialog windows destroyed from outside" closed_from_outside
-as_root_and_nobody "parts of the main window destroyed from outside" part_destroyed
+as_root_and_nobody -m with_sub "parts of the main window destroyed from outside" part_destroyed
 echo "PASS"
