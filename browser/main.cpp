@@ -9,6 +9,7 @@
 #include "commands/findfile.h"
 #include "sharing/smbconfig.h"
 #include "support/resourcelist.h"
+#include "support/toolkit_locale.h"
 #include "support/xerrors.h"
 #include "support/xmholders.h"
 
@@ -74,8 +75,10 @@ void fm_startup(int& argc, char** argv) {
     local_uid = getuid();
     local_gid = getgid();
 
+    set_toolkit_language();
     top_level =
         XtVaAppInitialize(&app, "XmOstrelFM", nullptr, 0, &argc, argv, fallback_resources, nullptr);
+    fonts_as_font_sets(XtDisplay(top_level));
     install_x_error_handler();
     follow_destroyed_windows(XtDisplay(top_level));
 
@@ -118,6 +121,7 @@ void fm_startup(int& argc, char** argv) {
     scan_for_smb();
 
     XtRealizeWidget(top_level);
+    utf8_window_name(top_level);
     XtAddCallback(XtParent(fm_container), XmNresizeCallback, ContainerResizeCB, nullptr);
     ContainerResizeCB(nullptr, nullptr, nullptr); // the window's real size is known now
 }

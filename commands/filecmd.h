@@ -30,11 +30,6 @@ void CM_CB(Widget w, XtPointer client, XtPointer call);
 // The client value of the copy and move dialog's Cancel button.
 constexpr int cm_cancel_code = 69;
 
-// `path` as a list item or a text field shows it, on one line and with nothing invisible:
-// a line end becomes "\n", a tab "\t", any other control byte (0x00 to 0x1f, 0x7f, 0x80 to
-// 0x9f) "\xHH". Only for showing: the commands act on the path itself.
-std::string visible_path(const std::string& path);
-
 // Runs one of the file tools (cp, mv, rm) and waits; when it fails (status other than 0,
 // killed by a signal, or not started) the user gets warning 10 naming the command and
 // showing the tool's first line of error output. True when it succeeded.
