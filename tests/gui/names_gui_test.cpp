@@ -77,32 +77,6 @@ std::string without_line_ends(std::string text) {
     return text;
 }
 
-// The default rendition of a widget's render table: its font type and font name.
-struct default_font {
-    unsigned char type = 0;
-    std::string name;
-    bool loaded = false;
-};
-default_font font_of(Widget w) {
-    default_font f;
-    XmRenderTable fonts = nullptr;
-    XtVaGetValues(w, XmNrenderTable, &fonts, nullptr);
-    if (!fonts) return f;
-    XmRendition r = XmRenderTableGetRendition(fonts, const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
-    if (!r) return f;
-    char* name = nullptr;
-    XtPointer font = nullptr;
-    Arg args[3];
-    XtSetArg(args[0], XmNfontType, &f.type);
-    XtSetArg(args[1], XmNfontName, &name);
-    XtSetArg(args[2], XmNfont, &font);
-    XmRenditionRetrieve(r, args, 3);
-    f.name = name ? name : "";
-    f.loaded = font && font != reinterpret_cast<XtPointer>(XmAS_IS);
-    XmRenditionFree(r);
-    return f;
-}
-
 void enter_in_path_field(const std::string& text) {
     XmTextFieldSetString(fm_textfield, const_cast<char*>(text.c_str()));
     fm_openitem(fm_textfield, int_client(open_from_path_field), nullptr);
@@ -114,7 +88,7 @@ void enter_in_path_field(const std::string& text) {
 TEST(Names, TheLocaleIsUtf8AndTheIconsAreDrawnByFontSets) {
     ASSERT_TRUE(utf8_locale);
     EXPECT_EQ(current_name_reading(), name_reading::utf8);
-    default_font f = font_of(icon_named("alpha"));
+    drawn_font f = font_of(icon_named("alpha"));
     EXPECT_EQ(f.type, XmFONT_IS_FONTSET);
     // Built from the fallback resource's own font, which names the set first.
     const std::string font = "-*-helvetica-bold-r-*-*-14-*-*-*-*-*-*-*";
@@ -130,7 +104,7 @@ TEST(Names, AUsersOwnFontStillWinsAndBecomesASetOfItsOwn) {
     write_file(d / "eeeee", "");
     write_file(d / "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "");
     show_dir(d.path());
-    default_font f = font_of(icon_named("eeeee"));
+    drawn_font f = font_of(icon_named("eeeee"));
     EXPECT_EQ(f.type, XmFONT_IS_FONTSET);
     EXPECT_EQ(f.name.rfind("fixed,", 0), 0u) << f.name;
     EXPECT_TRUE(f.loaded);
