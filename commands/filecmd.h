@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/fdholder.h"
+#include "support/visible.h" // visible_path: how every command shows a path
 
 #include <X11/Intrinsic.h>
 

@@ -8,6 +8,7 @@
 #include "support/initscript.h"
 #include "support/resourcelist.h"
 #include "support/toolkit.h"
+#include "support/toolkit_locale.h"
 #include "support/visible.h"
 #include "support/xmholders.h"
 
@@ -218,7 +219,9 @@ Widget page_toggle(const char* name, Widget parent, Position x, Position y) {
 // Every field of the dialog bears one name, by which the resources give them all one look.
 Widget page_field(Widget page, Position x, Position y) {
     ResourceList r;
-    return r.at(x, y).create_managed("smb_g_t1", xmTextFieldWidgetClass, page);
+    Widget field = r.at(x, y).create_managed("smb_g_t1", xmTextFieldWidgetClass, page);
+    latin_columns(field);
+    return field;
 }
 
 Widget notebook_page(Widget notebook, const char* tab) {
