@@ -90,7 +90,7 @@ TEST(VisiblePath, EachReadingShowsWhatItCanAndMarksTheRest) {
     };
     const row rows[] = {
         // ASCII and the controls of either reading.
-        {"/tmp/plain name", "/tmp/plain name", "/tmp/plain name"},
+        {"/plain dir/plain name", "/plain dir/plain name", "/plain dir/plain name"},
         {"new\nline", "new\\nline", "new\\nline"},
         {"tab\there", "tab\\there", "tab\\there"},
         // A backslash is marked too, or the two characters "\t" would show as a tab does.
