@@ -8,6 +8,7 @@
 #include "sharing/smbquery.h"
 #include "support/paths.h"
 #include "support/resourcelist.h"
+#include "support/visible.h"
 #include "support/xmholders.h"
 
 #include <X11/IntrinsicP.h> // XtMoveWidget, the icon area's children
@@ -101,7 +102,7 @@ Cardinal insert_position(Widget w) {
 // at that place among the icons, both in the container's layout and among its children (the
 // container's own children come first); otherwise it comes after the last.
 Widget make_icon(const std::string& name, Pixmap picture, int position = -1, int own_children = 0) {
-    XmStr label = XmStr::simple(name);
+    XmStr label = XmStr::simple(visible_path(name));
     ResourceList r;
     r.add(XmNlabelString, label.get())
         .add(XmNviewType, XmSMALL_ICON)

@@ -2,7 +2,9 @@
 
 #include "browser/filearea.h"
 #include "browser/main.h"
-#include "support/resourcelist.h"
+#include "browser/selection.h"
+#include "support/toolkit_locale.h"
+#include "support/visible.h"
 
 #include <Xm/Xm.h>
 
@@ -33,15 +35,8 @@ int entry_kind(int dir_fd, const char* name) {
 }
 
 void show_current_dir() {
-    if (top_level) {
-        std::string title = "quorvel: " + current_wd;
-        ResourceList r;
-        r.add(XmNtitle, title.c_str()).set_on(top_level);
-    }
-    if (fm_textfield) {
-        ResourceList r;
-        r.add(XmNvalue, current_wd.c_str()).set_on(fm_textfield);
-    }
+    if (top_level) set_window_title(top_level, "quorvel: " + visible_path(current_wd));
+    if (fm_textfield) show_in_path_field(current_wd);
 }
 
 } // namespace
@@ -113,4 +108,3 @@ std::string getparent() {
     if (wd == "..") return "../..";
     return ".";
 }
-

@@ -10,6 +10,7 @@
 #include "sharing/smbconfig.h"
 #include "support/process.h"
 #include "support/resourcelist.h"
+#include "support/toolkit_locale.h"
 #include "support/xerrors.h"
 #include "support/xmholders.h"
 
@@ -75,9 +76,11 @@ void fm_startup(int& argc, char** argv) {
     local_uid = getuid();
     local_gid = getgid();
 
+    set_toolkit_language();
     top_level =
         XtVaAppInitialize(&app, "XmOstrelFM", nullptr, 0, &argc, argv, fallback_resources, nullptr);
     set_close_on_exec(ConnectionNumber(XtDisplay(top_level))); // no child gets the X connection
+    fonts_as_font_sets(XtDisplay(top_level));
     install_x_error_handler();
     follow_destroyed_windows(XtDisplay(top_level));
 
@@ -121,6 +124,7 @@ void fm_startup(int& argc, char** argv) {
 
     XtRealizeWidget(top_level);
     watch_main_window(top_level);
+    utf8_window_name(top_level);
     XtAddCallback(XtParent(fm_container), XmNresizeCallback, ContainerResizeCB, nullptr);
     ContainerResizeCB(nullptr, nullptr, nullptr); // the window's real size is known now
 }

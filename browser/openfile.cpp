@@ -41,7 +41,7 @@ void fm_openitem(Widget, XtPointer client, XtPointer) {
     std::string path;
     if (client_int(client) == open_from_path_field) {
         XtText typed(XmTextFieldGetString(fm_textfield));
-        path = typed.str();
+        path = path_field_path(typed.str());
     } else {
         std::string name;
         if (!selected_icon_name(name)) return;

@@ -5,6 +5,7 @@
 #include "browser/openfile.h"
 #include "support/paths.h"
 #include "support/resourcelist.h"
+#include "support/visible.h"
 
 #include <Xm/Container.h>
 #include <Xm/IconG.h>
@@ -26,6 +27,22 @@ std::string item_path(const std::string& name) {
     if (name == ".") return current_wd;
     if (name == "..") return getparent();
     return join_path(current_wd, name);
+}
+
+namespace {
+
+shown_path in_path_field;
+
+} // namespace
+
+void show_in_path_field(const std::string& path) {
+    in_path_field.show(path);
+    ResourceList r;
+    r.add(XmNvalue, in_path_field.shown.c_str()).set_on(fm_textfield);
+}
+
+std::string path_field_path(const std::string& text) {
+    return in_path_field.meant(text);
 }
 
 namespace {
@@ -60,9 +77,7 @@ selection_click last_click;
 void fm_container_select(Widget, XtPointer, XtPointer call) {
     std::string name;
     bool have = selected_icon_name(name);
-    std::string text = have ? item_path(name) : current_wd;
-    ResourceList r;
-    r.add(XmNvalue, text.c_str()).set_on(fm_textfield);
+    show_in_path_field(have ? item_path(name) : current_wd);
 
     // A click toggles the single selection, so the first click of a double-click on the
     // selected icon takes the selection away and the second gives it back, and the icon

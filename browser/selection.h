@@ -16,3 +16,9 @@ bool selected_icon_name(std::string& name);
 // the current directory itself, ".." its parent (getparent), any other name is joined to
 // current_wd (join_path). The menu commands take the plain join instead, "." and ".." included.
 std::string item_path(const std::string& name);
+
+// Shows `path` in the path field, in its visible form (visible_path).
+void show_in_path_field(const std::string& path);
+// The path meant by `text`, taken from the path field: the path shown there when the text
+// is still as it was shown, whatever bytes that path holds; otherwise the text itself.
+std::string path_field_path(const std::string& text);

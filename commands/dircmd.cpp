@@ -8,6 +8,7 @@
 #include "messages/errormsg.h"
 #include "support/dialogs.h"
 #include "support/resourcelist.h"
+#include "support/visible.h"
 
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
@@ -103,7 +104,7 @@ void dir_create_func() {
 
     Widget bb = fixed_board("dir_bb", shell, 320, 290);
     label_at("dir_l1", bb, "Current directory:", 10, 0);
-    label_at("dir_l2", bb, current_wd, 10, 30);
+    label_at("dir_l2", bb, visible_path(current_wd), 10, 30);
     label_at("dir_l3", bb, "Name of new subdirectory:", 10, 60);
     dlg->name_field = text_field_at("dir_c_tf", bb, 5, 85, 300);
     focus_first(bb, dlg->name_field);

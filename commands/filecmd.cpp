@@ -11,6 +11,7 @@
 #include "support/paths.h"
 #include "support/resourcelist.h"
 #include "support/toolkit.h"
+#include "support/visible.h"
 #include "support/xmholders.h"
 
 #include <Xm/Form.h>
@@ -132,29 +133,6 @@ void fit_message_to_screen(Widget box, const std::string& text) {
 }
 
 } // namespace
-
-std::string visible_path(const std::string& path) {
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(path.size());
-    for (unsigned char c : path) {
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\\') {
-            // Marked itself, so a shown "\t" is a tab and a shown "\\t" the two characters.
-            out += "\\\\";
-        } else if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0)) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 std::string find_in_path(const std::string& name, const char* search_path) {
     if (!search_path || name.empty()) return {};

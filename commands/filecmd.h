@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/fdholder.h"
+#include "support/visible.h" // visible_path: how every command shows a path
 
 #include <X11/Intrinsic.h>
 
@@ -29,11 +30,6 @@ void CM_CB(Widget w, XtPointer client, XtPointer call);
 
 // The client value of the copy and move dialog's Cancel button.
 constexpr int cm_cancel_code = 69;
-
-// `path` as a list item or a text field shows it, on one line and with nothing invisible:
-// a line end becomes "\n", a tab "\t", any other control byte (0x00 to 0x1f, 0x7f, 0x80 to
-// 0x9f) "\xHH". Only for showing: the commands act on the path itself.
-std::string visible_path(const std::string& path);
 
 // Runs one of the file tools (cp, mv, rm) and waits; when it fails (status other than 0,
 // killed by a signal, or not started) the user gets warning 10 naming the command and

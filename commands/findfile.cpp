@@ -15,6 +15,7 @@
 #include "support/dialogs.h"
 #include "support/paths.h"
 #include "support/resourcelist.h"
+#include "support/visible.h"
 #include "support/xmholders.h"
 
 #include <X11/Xatom.h>
@@ -42,6 +43,7 @@ struct find_dialog {
     Widget shell = nullptr;
     Widget pattern_field = nullptr; // find_tf1
     Widget start_field = nullptr;   // find_tf2
+    shown_path start;               // the current directory the start field was filled with
 };
 
 // One results window: its list, the real path of every item (the list shows each through
@@ -273,7 +275,8 @@ void FindFileDialog() {
     label_at("find_l1", bb, "Find this file or pattern:", 5, 5);
     dialog->pattern_field = text_field_at("find_tf", bb, 5, 35, 270, "*");
     label_at("find_l2", bb, "Start from this directory:", 5, 73);
-    dialog->start_field = text_field_at("find_tf", bb, 5, 100, 270, current_wd);
+    dialog->start.show(current_wd);
+    dialog->start_field = text_field_at("find_tf", bb, 5, 100, 270, dialog->start.shown);
     Widget root = button_at("find_b1", bb, 280, 104, 50, 0, "/");
     Widget home = button_at("find_b2", bb, 335, 104, 50, 0, "Home");
     Widget find = button_at("Find", bb, 40, 150, 80, 30);
@@ -307,7 +310,7 @@ void find_CB(Widget, XtPointer client, XtPointer) {
     auto* dialog = static_cast<find_dialog*>(client);
     if (dialog_closing(dialog->shell)) return; // Return in a field, then the default button
     std::string pattern = text_field_value(dialog->pattern_field);
-    std::string start_dir = text_field_value(dialog->start_field);
+    std::string start_dir = dialog->start.meant(text_field_value(dialog->start_field));
     // Outside an event dispatch the destruction is immediate and frees `dialog`.
     close_dialog(dialog->shell);
     search(start_dir, pattern);

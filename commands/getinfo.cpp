@@ -10,6 +10,7 @@
 #include "messages/helpsys.h"
 #include "support/dialogs.h"
 #include "support/resourcelist.h"
+#include "support/visible.h"
 #include "support/xmholders.h"
 
 #include <Xm/Form.h>

@@ -8,6 +8,8 @@
 #include "support/initscript.h"
 #include "support/resourcelist.h"
 #include "support/toolkit.h"
+#include "support/toolkit_locale.h"
+#include "support/visible.h"
 #include "support/xmholders.h"
 
 #include <Xm/BulletinB.h>
@@ -217,7 +219,9 @@ Widget page_toggle(const char* name, Widget parent, Position x, Position y) {
 // Every field of the dialog bears one name, by which the resources give them all one look.
 Widget page_field(Widget page, Position x, Position y) {
     ResourceList r;
-    return r.at(x, y).create_managed("smb_g_t1", xmTextFieldWidgetClass, page);
+    Widget field = r.at(x, y).create_managed("smb_g_t1", xmTextFieldWidgetClass, page);
+    latin_columns(field);
+    return field;
 }
 
 Widget notebook_page(Widget notebook, const char* tab) {
@@ -277,6 +281,7 @@ struct add_dialog {
     Widget valid_users = nullptr, write_list = nullptr;
     Widget browseable = nullptr, bpublic = nullptr, read_only = nullptr, writable = nullptr;
     Widget printable = nullptr;
+    shown_path given_path; // the selected directory, as the path field shows it
 };
 
 add_dialog* last_add_dialog = nullptr;
@@ -302,7 +307,7 @@ void forget_add_dialog(Widget, XtPointer client, XtPointer) {
 
 new_share_fields fields_of(const add_dialog* d) {
     new_share_fields f;
-    f.path = text_field_value(d->path);
+    f.path = d->given_path.meant(text_field_value(d->path));
     f.name = text_field_value(d->name);
     f.comment = text_field_value(d->comment);
     f.printer = text_field_value(d->printer);
@@ -544,7 +549,8 @@ void SMB_add_share(const char* path) {
     Widget bb = fixed_board("SMB_add_bb", d->shell, 480, 360);
 
     label_at("labelw1", bb, "Path:", 20, 15);
-    d->path = text_field_at("smb_add", bb, 120, 10, 0, path ? path : "");
+    d->given_path.show(path ? path : "");
+    d->path = text_field_at("smb_add", bb, 120, 10, 0, d->given_path.shown);
     label_at("labelw2", bb, "Share name:", 20, 56);
     d->name = text_field_at("smb_add", bb, 120, 50, 0);
     label_at("labelw3", bb, "Comment:", 20, 97);
@@ -641,7 +647,7 @@ void SMB_list_shares() {
     for (const smb_share_params& share : smb_all_shares)
         d->items.push_back({false, share});
     for (const listed_share& item : d->items) {
-        XmStr s = XmStr::simple(item.is_tmp ? "tmp" : item.share.name);
+        XmStr s = XmStr::simple(item.is_tmp ? "tmp" : visible_path(item.share.name));
         XmListAddItem(d->list, s, 0);
     }
 

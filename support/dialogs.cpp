@@ -3,6 +3,7 @@
 #include "support/resourcelist.h"
 #include "support/textwrap.h"
 #include "support/toolkit.h"
+#include "support/toolkit_locale.h"
 #include "support/xmholders.h"
 
 #include <X11/IntrinsicP.h>
@@ -47,7 +48,9 @@ Widget text_field_at(const char* name, Widget parent, Position x, Position y, Di
     r.at(x, y);
     if (width) r.add(XmNwidth, width);
     if (!value.empty()) r.add(XmNvalue, value.c_str());
-    return r.create_managed(name, xmTextFieldWidgetClass, parent);
+    Widget field = r.create_managed(name, xmTextFieldWidgetClass, parent);
+    if (!width) latin_columns(field);
+    return field;
 }
 
 Widget toggle_in(const char* name, Widget parent, const std::string& text, bool set) {

@@ -6,6 +6,8 @@
 #include "browser/getdir.h"
 #include "browser/menubars.h"
 #include "support/resourcelist.h"
+#include "support/toolkit_locale.h"
+#include "support/visible.h"
 #include "tests/support/test_support.h"
 
 #include <Xm/CascadeB.h>
@@ -54,13 +56,16 @@ TEST(MainWindow, FallbackResourcesAndSizes) {
     EXPECT_EQ(layout, XmSPATIAL);
     EXPECT_EQ(policy, XmSINGLE_SELECT);
 
-    // The default font is the 14-pixel bold one, asked for by the first fallback line.
+    // The default font is the 14-pixel bold one, asked for by the first fallback line (in a
+    // UTF-8 locale the font set made of it).
     char* font_resource = nullptr;
     XrmDatabase db = XtDatabase(XtDisplay(top_level));
     XrmValue value;
     EXPECT_TRUE(XrmGetResource(db, "quorvel.fm_main_window.fontList",
                                "XmOstrelFM.XmMainWindow.FontList", &font_resource, &value));
-    EXPECT_EQ(std::string(value.addr), "-*-helvetica-bold-r-*-*-14-*-*-*-*-*-*-*");
+    const std::string font = "-*-helvetica-bold-r-*-*-14-*-*-*-*-*-*-*";
+    EXPECT_EQ(std::string(value.addr),
+              current_name_reading() == name_reading::utf8 ? font_set_of(font) : font);
 }
 
 TEST(MainWindow, FallbackListIsComplete) {

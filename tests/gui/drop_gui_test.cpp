@@ -6,6 +6,7 @@
 #include "browser/permission.h"
 #include "commands/findfile.h"
 #include "messages/errormsg.h"
+#include "support/visible.h"
 #include "support/xmholders.h"
 #include "tests/support/test_support.h"
 
@@ -70,9 +71,13 @@ struct shown_dir {
 
 TEST(Drop, FilesAndTreesAreCopiedIntoTheCurrentDirectoryAndShown) {
     TempDir source;
+    // Compound text carries characters: the name with an accent is written as the locale
+    // writes it (one byte in Latin-1, two in UTF-8).
+    const std::string accented =
+        current_name_reading() == name_reading::utf8 ? "with blanks \xc3\xa9" : "with blanks \xe9";
     write_file(source / "plain.txt", "plain");
     write_file(source / "-rf", "dash");
-    write_file(source / "with blanks \xe9", "blanks");
+    write_file(source / accented, "blanks");
     mkdir((source / "tree").c_str(), 0755);
     mkdir((source / "tree/inner").c_str(), 0755);
     write_file(source / "tree/inner/leaf", "leaf");
@@ -84,7 +89,7 @@ TEST(Drop, FilesAndTreesAreCopiedIntoTheCurrentDirectoryAndShown) {
     const row rows[] = {
         {"plain.txt", "plain.txt", "plain"},
         {"-rf", "-rf", "dash"}, // a name that cp would take as options
-        {"with blanks \xe9", "with blanks \xe9", "blanks"},
+        {accented, accented, "blanks"},
         {"tree", "tree/inner/leaf", "leaf"}, // a directory with everything below it
     };
     for (const row& r : rows) {

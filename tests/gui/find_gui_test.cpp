@@ -9,6 +9,7 @@
 #include "messages/errormsg.h"
 #include "messages/help_texts.h"
 #include "support/childproc.h"
+#include "support/visible.h"
 #include "support/xmholders.h"
 #include "tests/support/test_support.h"
 

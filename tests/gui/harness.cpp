@@ -515,6 +515,26 @@ std::vector<std::string> list_items(Widget list) {
     return out;
 }
 
+drawn_font font_of(Widget w) {
+    drawn_font f;
+    XmRenderTable fonts = nullptr;
+    XtVaGetValues(w, XmNrenderTable, &fonts, nullptr);
+    if (!fonts) return f;
+    XmRendition r = XmRenderTableGetRendition(fonts, const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    if (!r) return f;
+    char* name = nullptr;
+    XtPointer font = nullptr;
+    Arg args[3];
+    XtSetArg(args[0], XmNfontType, &f.type);
+    XtSetArg(args[1], XmNfontName, &name);
+    XtSetArg(args[2], XmNfont, &font);
+    XmRenditionRetrieve(r, args, 3);
+    f.name = name ? name : "";
+    f.loaded = font && font != reinterpret_cast<XtPointer>(XmAS_IS);
+    XmRenditionFree(r);
+    return f;
+}
+
 label_picture picture_of(Widget label) {
     label_picture p;
     XtVaGetValues(label, XmNlabelType, &p.type, XmNlabelPixmap, &p.shown, XmNlabelInsensitivePixmap,

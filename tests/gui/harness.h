@@ -156,6 +156,15 @@ struct label_picture {
 };
 label_picture picture_of(Widget label);
 
+// The font a widget draws its text in: the default rendition of its render table, its font
+// type (XmFONT_IS_FONT, XmFONT_IS_FONTSET ...) and font name, and whether it was loaded.
+struct drawn_font {
+    unsigned char type = 0xff;
+    std::string name;
+    bool loaded = false;
+};
+drawn_font font_of(Widget w);
+
 // The items of a list widget, each as its whole text.
 std::vector<std::string> list_items(Widget list);
 

@@ -179,26 +179,6 @@ TEST(CopyMoveChecks, OrderAndWarningsAgainstRealFiles) {
     }
 }
 
-TEST(VisiblePath, ControlBytesBecomeMarksAndTheRestStays) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/tmp/plain name", "/tmp/plain name"},
-        {"new\nline", "new\\nline"},
-        {"tab\there", "tab\\there"},
-        // A backslash is marked too, or the two characters "\t" would show as a tab does.
-        {"tab\\there", "tab\\\\there"},
-        {"\\x1b", "\\\\x1b"},
-        {"end\\", "end\\\\"},
-        {"esc-\x1b[1m", "esc-\\x1b[1m"},
-        {std::string("nul\0x", 5), "nul\\x00x"},
-        {"del\x7f", "del\\x7f"},
-        {"c1-\x80\x85\x9f", "c1-\\x80\\x85\\x9f"},
-        {"latin1-\xa0\xe9\xff", "latin1-\xa0\xe9\xff"},
-        {"caf\xc3\xa9", "caf\xc3\xa9"},
-    };
-    for (const auto& [path, shown] : cases)
-        EXPECT_EQ(visible_path(path), shown);
-}
-
 TEST(CopyMoveArgv, AnythingButAFileOrDirectoryIsRecreatedNotRead) {
     TempDir d;
     make_awkward_tree(d.path());
