@@ -15,7 +15,9 @@
 #include <ftw.h>
 #include <iostream>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -62,6 +64,18 @@ mode_t mode_of(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return 07777 + 1; // no mode: not there
     return st.st_mode & 07777;
+}
+
+bool make_socket(const std::string& path) {
+    sockaddr_un addr{};
+    if (path.size() >= sizeof addr.sun_path) return false;
+    int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0) return false;
+    addr.sun_family = AF_UNIX;
+    memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    bool bound = bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(sock);
+    return bound;
 }
 
 bool appears_within(const std::string& path, int seconds) {
