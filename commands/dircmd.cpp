@@ -88,7 +88,8 @@ Dimension fit_label_to_width(Widget label, const std::string& text, Dimension wi
     Dimension one_line = dimension_of(label, XmNheight);
     XmStr lines = XmStr::lines(wrapped);
     ResourceList r;
-    r.add(XmNlabelString, lines.get()).set_on(label);
+    // Lines of a path read from their start, as the one line did.
+    r.add(XmNlabelString, lines.get()).add(XmNalignment, XmALIGNMENT_BEGINNING).set_on(label);
     Dimension now = dimension_of(label, XmNheight);
     return now > one_line ? now - one_line : 0;
 }

@@ -373,7 +373,16 @@ TEST(CreateDialog, OnlyADirectSubdirectoryIsMadeAndEveryFailureIsTold) {
             }
         }
         chmod(cur.c_str(), 0777);
-        EXPECT_EQ(warnings(), std::vector<std::string>{r.warning});
+        // A long name is broken into lines to keep the warning within the screen.
+        std::vector<std::string> shown = warnings();
+        ASSERT_EQ(shown.size(), 1u);
+        auto joined = [](std::string t) {
+            std::erase(t, '\n');
+            return t;
+        };
+        EXPECT_EQ(joined(shown[0]), joined(r.warning));
+        EXPECT_EQ(shown[0].rfind(r.warning.substr(0, r.warning.find('\n') + 1), 0), 0u)
+            << "the code's message on a line of its own";
         EXPECT_TRUE(popups("dir_shell").empty());
         EXPECT_FALSE(ReloadProbe::reloaded()) << "refused: nothing reloads";
         close_warnings();

@@ -423,6 +423,51 @@ TEST(CopyMoveDialog, TitlesLabelsLayoutAndSourceField) {
     }
 }
 
+// The source field is 300 pixels wide: a long path must show its end, the name of what is
+// copied or moved, not only the directories it starts with.
+TEST(CopyMoveDialog, ALongSourceShowsItsEnd) {
+    TempDir d;
+    std::string deep = d.path();
+    while (deep.size() < 200) {
+        deep += "/directory-" + std::to_string(deep.size());
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    write_file(deep + "/the-name.txt", "x");
+    show_dir(deep);
+    for (const char* item : {"file_copy", "file_move"}) {
+        for (const std::string& name : {std::string("the-name.txt"), std::string(".")}) {
+            SCOPED_TRACE(std::string(item) + " " + name);
+            select_icon(name);
+            activate_menu_item(item);
+            Widget shell = only_cm_shell();
+            ASSERT_NE(shell, nullptr);
+            pump();
+            Widget source = cm_widget(shell, "source_tf");
+            std::string value = text_value(source);
+            ASSERT_GT(value.size(), 100u);
+            Position x = 0, y = 0;
+            XmTextPosition last = XmTextFieldGetLastPosition(source);
+            EXPECT_TRUE(XmTextFieldPosToXY(source, last, &x, &y)) << "the end is shown";
+            EXPECT_LE(x, static_cast<Position>(width_of(source)));
+            EXPECT_FALSE(XmTextFieldPosToXY(source, 0, &x, &y) && x >= 0)
+                << "a path this long cannot show its start as well";
+            click(cm_widget(shell, "cm_cancel"));
+        }
+    }
+    // A short one is shown from its start, as before.
+    TempDir s;
+    write_file(s / "f", "x");
+    show_dir(s.path());
+    select_icon("f");
+    activate_menu_item("file_copy");
+    Widget shell = only_cm_shell();
+    ASSERT_NE(shell, nullptr);
+    pump();
+    Position x = 0, y = 0;
+    EXPECT_TRUE(XmTextFieldPosToXY(cm_widget(shell, "source_tf"), 0, &x, &y));
+    click(cm_widget(shell, "cm_cancel"));
+}
+
 TEST(CopyMoveDialog, HoldsTheGrabAndCancelDoesNothingElse) {
     TempDir d;
     write_file(d / "f", "x");

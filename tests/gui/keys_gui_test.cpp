@@ -356,6 +356,32 @@ TEST(LongPaths, TheDeleteQuestionShowsAWholePathWithinTheScreen) {
     close_every_window();
 }
 
+// A warning that names an item (a copy onto one that exists, say) shows its whole path, its
+// OK and Help within the screen.
+TEST(LongPaths, AWarningNamingALongPathStaysWithinTheScreen) {
+    TempDir dir;
+    std::string path = deep_directory(dir.path(), 250);
+    Dimension screen = WidthOfScreen(XtScreen(top_level));
+    NoCanDoDetail(warn_name_exists, path);
+    pump();
+    std::vector<Widget> boxes = dialog_boxes("nocando_warning");
+    ASSERT_EQ(boxes.size(), 1u);
+    std::string text = message_text(boxes[0]);
+    EXPECT_EQ(without_line_ends(text), without_line_ends(std::string(nocando_message(16)) + path));
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_LE(width_of(XtParent(boxes[0])), screen) << text;
+    Widget message = XmMessageBoxGetChild(boxes[0], XmDIALOG_MESSAGE_LABEL);
+    EXPECT_LE(text_extent(message).width, width_of(message)) << "no line is cut";
+    close_every_window();
+    // A short detail keeps its lines as written.
+    NoCanDoDetail(warn_name_exists, "/tmp/short");
+    pump();
+    ASSERT_EQ(dialog_boxes("nocando_warning").size(), 1u);
+    EXPECT_EQ(message_text(dialog_boxes("nocando_warning")[0]),
+              std::string(nocando_message(16)) + "\n/tmp/short");
+    close_every_window();
+}
+
 TEST(LongPaths, InfoShowsItsPathFromTheStartAndWhole) {
     TempDir dir;
     std::string path = deep_directory(dir.path(), 150) + "/the file name.txt";
