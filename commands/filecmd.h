@@ -89,7 +89,7 @@ int copy_move_refusal(const std::string& source, const std::string& dest, int op
 // or, when `dest` is a directory, the item under the source's last name in it. When that
 // item is a fifo, a device or a socket (links followed, as cp follows them), its path and
 // what it is ("a fifo", "a character device", ...); an empty path otherwise. cp would wait
-// on a fifo for ever and write into a device.
+// on a fifo for ever and write into a device; mv would put a file in the device's place.
 struct special_item {
     std::string path;
     const char* kind = nullptr;

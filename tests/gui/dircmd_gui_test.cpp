@@ -393,11 +393,7 @@ TEST(CreateDialog, OnlyADirectSubdirectoryIsMadeAndEveryFailureIsTold) {
 
 TEST(CreateDialog, ALongCurrentDirectoryIsShownWholeOnLinesThatFit) {
     TempDir d;
-    std::string deep = d.path();
-    while (deep.size() < 150) {
-        deep += "/level-" + std::to_string(deep.size());
-        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
-    }
+    std::string deep = deep_directory(d / "deep", 150);
     show_dir(deep);
     Widget shell = open_create();
     ASSERT_NE(shell, nullptr);

@@ -427,11 +427,7 @@ TEST(CopyMoveDialog, TitlesLabelsLayoutAndSourceField) {
 // copied or moved, not only the directories it starts with.
 TEST(CopyMoveDialog, ALongSourceShowsItsEnd) {
     TempDir d;
-    std::string deep = d.path();
-    while (deep.size() < 200) {
-        deep += "/directory-" + std::to_string(deep.size());
-        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
-    }
+    std::string deep = deep_directory(d / "deep", 200);
     write_file(deep + "/the-name.txt", "x");
     show_dir(deep);
     for (const char* item : {"file_copy", "file_move"}) {

@@ -290,18 +290,6 @@ TEST(DeleteQuestion, CancelIsTheDefaultAndReturnRemovesNothing) {
     EXPECT_TRUE(path_exists(victim)) << "and removed nothing";
 }
 
-// A directory whose path is `length` characters long, made of names of at most 60.
-std::string deep_directory(const std::string& base, size_t length) {
-    mkdir(base.c_str(), 0755);
-    std::string path = base;
-    while (path.size() < length) {
-        size_t name = std::min<size_t>(60, length - path.size() - 1);
-        path += "/" + std::string(name, static_cast<char>('a' + path.size() % 26));
-        mkdir(path.c_str(), 0755);
-    }
-    return path;
-}
-
 // The width of a label's widest line and the height of all its lines, in its own fonts.
 struct extent {
     Dimension width, height;

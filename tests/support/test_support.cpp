@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -64,6 +65,17 @@ mode_t mode_of(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return 07777 + 1; // no mode: not there
     return st.st_mode & 07777;
+}
+
+std::string deep_directory(const std::string& base, size_t length) {
+    mkdir(base.c_str(), 0755);
+    std::string path = base;
+    while (path.size() < length) {
+        size_t name = std::min<size_t>(60, length - path.size() - 1);
+        path += "/" + std::string(name, static_cast<char>('a' + path.size() % 26));
+        mkdir(path.c_str(), 0755);
+    }
+    return path;
 }
 
 bool make_socket(const std::string& path) {

@@ -268,7 +268,7 @@ TEST(CopyMoveArgv, AnItemThatAppearedAfterTheChecksIsNotReplaced) {
         tool_result result = run_tool(copy_move_argv(d / "src", d / r.dest, r.operation));
         EXPECT_EQ(read_file(d / r.replaced), "was there first");
         EXPECT_TRUE(path_exists(d / "src")) << "nothing moved away either";
-        // Debian 12's coreutils skips silently with status 0; later ones end with 1.
+        // coreutils 9.1 (Debian 12) skips silently with status 0; others may end with 1.
         EXPECT_TRUE(exited_with(result.status, 0) || exited_with(result.status, 1));
         unlink((d / r.replaced).c_str());
     }
