@@ -34,6 +34,7 @@ void close_inherited_descriptors() {
 
 // The same, sparing `keep` (a descriptor above stderr that closes itself on exec).
 void close_inherited_descriptors_but(int keep) {
+    if (keep < 3) return close_inherited_descriptors();
     if (keep > 3) syscall(SYS_close_range, 3U, static_cast<unsigned>(keep - 1), 0U);
     syscall(SYS_close_range, static_cast<unsigned>(keep + 1), ~0U, 0U);
 }

@@ -457,7 +457,12 @@ TEST_F(BusyFind, EveryWindowShowsTheWatchWhileFindRunsAndNotAfter) {
     std::string seen = read_file(log);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 5) << seen;
     EXPECT_EQ(watch_lines(seen), 5u) << "while find ran:\n" << seen;
-    EXPECT_EQ(popups("f_shell").size(), 1u) << "the search ended as usual";
+    // The stand-in prints no match: the search ends as such a search does, with a word.
+    std::vector<std::string> said = warnings();
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& w) {
+        return w.rfind(std::string(nocando_message(6)) + "\nNothing below ", 0) == 0;
+    }));
+    EXPECT_TRUE(popups("f_shell").empty());
     windows.pop_back(); // the Find dialog is gone
     EXPECT_EQ(cursors_shown(windows), std::vector<std::string>(4, "other")) << "after";
     close_every_window();

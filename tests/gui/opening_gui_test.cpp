@@ -448,8 +448,9 @@ TEST(PathField, RootEntersEveryDirectoryAndStartsEveryOtherItem) {
     AsUser as(0, 0);
     show_dir(fixture_home());
     EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / "plain.txt"); }),
-              std::vector<std::string>{})
-        << "a plain text file is started for root (and fails quietly)";
+              std::vector<std::string>{may_not_run + "\n" + d / "plain.txt" +
+                                       "\ncannot be started: " + strerror(EACCES)})
+        << "a plain text file is started for root, and the system's refusal told";
     EXPECT_EQ(current_wd, fixture_home());
     EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / "other-0700.sh"); }),
               std::vector<std::string>{});
