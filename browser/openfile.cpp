@@ -5,6 +5,7 @@
 #include "browser/main.h"
 #include "browser/permission.h"
 #include "browser/selection.h"
+#include "commands/filecmd.h"
 #include "messages/errormsg.h"
 #include "support/childproc.h"
 #include "support/xmholders.h"
@@ -12,7 +13,31 @@
 #include <Xm/TextF.h>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+
+int start_failure_code(int error) {
+    if (error == EACCES || error == EPERM) return warn_cannot_run;
+    if (error == ENOEXEC) return warn_not_executable;
+    return warn_operation_failed;
+}
+
+std::string start_failure_text(const std::string& path, int error) {
+    std::string reason = strerror(error);
+    struct stat st;
+    // The file is there, so what exec did not find is the interpreter its "#!" line names.
+    if (error == ENOENT && stat(path.c_str(), &st) == 0)
+        reason = "the interpreter named on its first line was not found";
+    else if (error == ENOEXEC)
+        reason += " (neither a program nor a script beginning with \"#!\")";
+    return visible_path(path) + "\ncannot be started: " + reason;
+}
+
+void start_program(const std::string& path) {
+    program_start start = run_program(path);
+    if (!start.started())
+        NoCanDoDetail(start_failure_code(start.error), start_failure_text(path, start.error));
+}
 
 void open_path(const std::string& path) {
     struct stat st;
@@ -32,7 +57,7 @@ void open_path(const std::string& path) {
         return;
     }
     if (IsExecutable(st))
-        run_program(path);
+        start_program(path);
     else
         NoCanDo((st.st_mode & 0111) ? warn_cannot_run : warn_not_executable);
 }

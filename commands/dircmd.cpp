@@ -4,11 +4,13 @@
 #include "browser/getdir.h"
 #include "browser/main.h"
 #include "browser/permission.h"
+#include "commands/filecmd.h"
 #include "commands/permission_toggles.h"
 #include "messages/errormsg.h"
 #include "support/dialogs.h"
 #include "support/resourcelist.h"
 #include "support/visible.h"
+#include "support/xmholders.h"
 
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
@@ -16,6 +18,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -44,12 +47,12 @@ struct goto_dialog {
 constexpr Position column_x[3] = {0, 100, 200};
 constexpr Position columns_y = 120;
 
-void add_permission_columns(create_dialog* dlg, Widget board) {
+void add_permission_columns(create_dialog* dlg, Widget board, Position down) {
     size_t next = 0;
     for (size_t c = 0; c < 3; ++c) {
         const permission_class& cls = permission_classes[c];
         ResourceList r;
-        r.add(XmNorientation, XmVERTICAL).at(column_x[c], columns_y);
+        r.add(XmNorientation, XmVERTICAL).at(column_x[c], static_cast<Position>(columns_y + down));
         Widget rc = r.create_managed(cls.rc_name, xmRowColumnWidgetClass, board);
         // The toggles show the preset without running toggleCB.
         std::array<Widget, 3> toggles = add_permission_toggles(rc, cls, dlg->mode);
@@ -60,6 +63,36 @@ void add_permission_columns(create_dialog* dlg, Widget board) {
             XtAddCallback(toggles[k], XmNvalueChangedCallback, toggleCB, &ref);
         }
     }
+}
+
+Dimension dimension_of(Widget w, const char* resource) {
+    Dimension d = 0;
+    XtVaGetValues(w, resource, &d, nullptr);
+    return d;
+}
+
+// Shows `text` in `label` whole within `width` pixels from the label's left edge: broken
+// into lines (after a "/" where one is near) when one line would run past. Returns how many
+// pixels taller than one line the label became, for what stands below it to move down.
+Dimension fit_label_to_width(Widget label, const std::string& text, Dimension width) {
+    XmRenderTable fonts = nullptr;
+    XtVaGetValues(label, XmNrenderTable, &fonts, nullptr);
+    if (!fonts) return 0;
+    int frame =
+        2 * (dimension_of(label, XmNshadowThickness) + dimension_of(label, XmNhighlightThickness) +
+             dimension_of(label, XmNmarginWidth)) +
+        dimension_of(label, XmNmarginLeft) + dimension_of(label, XmNmarginRight);
+    int room = static_cast<int>(width) - frame;
+    if (room < 1) room = 1;
+    std::string wrapped = wrap_to_width(text, fonts, static_cast<Dimension>(room));
+    if (wrapped == text) return 0;
+    Dimension one_line = dimension_of(label, XmNheight);
+    XmStr lines = XmStr::lines(wrapped);
+    ResourceList r;
+    // Lines of a path read from their start, as the one line did.
+    r.add(XmNlabelString, lines.get()).add(XmNalignment, XmALIGNMENT_BEGINNING).set_on(label);
+    Dimension now = dimension_of(label, XmNheight);
+    return now > one_line ? now - one_line : 0;
 }
 
 } // namespace
@@ -75,11 +108,23 @@ int create_check(const std::string& dir) {
     return IsWritable(st) ? 0 : warn_directory_unwritable;
 }
 
-int create_subdirectory(const std::string& dir, const std::string& name, mode_t mode) {
+create_outcome create_subdirectory(const std::string& dir, const std::string& name, mode_t mode) {
+    // A name is one name: "../x" or "a/b" would make a directory somewhere else than where
+    // the dialog says.
+    if (name.find('/') != std::string::npos)
+        return {warn_operation_failed, "\"" + visible_path(name) +
+                                           "\" holds a \"/\": a new directory is made only "
+                                           "in the current directory itself."};
+    if (name.empty() || name == "." || name == "..") return {warn_name_exists, {}};
     // No special case for the root: "//name" names the same place as "/name".
     std::string path = dir + "/" + name;
-    if (mkdir(path.c_str(), mode) != 0 && errno == EEXIST) return warn_name_exists;
-    return 0;
+    if (mkdir(path.c_str(), mode) == 0) return {};
+    int error = errno;
+    if (error == EEXIST) return {warn_name_exists, {}};
+    std::string detail = "Cannot make " + visible_path(path) + ":\n" + strerror(error);
+    if (error == EACCES || error == EPERM || error == EROFS)
+        return {warn_directory_unwritable, detail};
+    return {warn_operation_failed, detail};
 }
 
 int goto_check(const std::string& path) {
@@ -98,23 +143,34 @@ void dir_create_func() {
     }
     auto* dlg = new create_dialog;
     dlg->mode = dir_create_preset;
-    Widget shell = dialog_shell("dir_shell", "Create New Subdirectory", 320, 290);
+    constexpr Dimension width = 320, height = 290;
+    Widget shell = dialog_shell("dir_shell", "Create New Subdirectory", width, height);
     dlg->shell = shell;
     free_with_shell(shell, dlg);
 
-    Widget bb = fixed_board("dir_bb", shell, 320, 290);
+    Widget bb = fixed_board("dir_bb", shell, width, height);
     label_at("dir_l1", bb, "Current directory:", 10, 0);
-    label_at("dir_l2", bb, visible_path(current_wd), 10, 30);
-    label_at("dir_l3", bb, "Name of new subdirectory:", 10, 60);
-    dlg->name_field = text_field_at("dir_c_tf", bb, 5, 85, 300);
+    // A long directory takes as many lines as it needs, and the dialog grows by them, so
+    // the person sees where the new directory will be made.
+    std::string shown_wd = visible_path(current_wd);
+    Widget wd_label = label_at("dir_l2", bb, shown_wd, 10, 30);
+    Position down = static_cast<Position>(fit_label_to_width(wd_label, shown_wd, width - 20));
+    if (down > 0) {
+        ResourceList grow;
+        grow.add(XmNheight, static_cast<Dimension>(height + down));
+        grow.set_on(shell);
+        grow.set_on(bb);
+    }
+    label_at("dir_l3", bb, "Name of new subdirectory:", 10, 60 + down);
+    dlg->name_field = text_field_at("dir_c_tf", bb, 5, 85 + down, 300);
     focus_first(bb, dlg->name_field);
     XtAddCallback(dlg->name_field, XmNactivateCallback, dir_createCB, dlg);
-    add_permission_columns(dlg, bb);
-    Widget create = button_at("Create", bb, 20, 250, 80, 30);
+    add_permission_columns(dlg, bb, down);
+    Widget create = button_at("Create", bb, 20, 250 + down, 80, 30);
     XtAddCallback(create, XmNactivateCallback, dir_createCB, dlg);
-    Widget cancel = button_at("Cancel", bb, 120, 250, 80, 30);
+    Widget cancel = button_at("Cancel", bb, 120, 250 + down, 80, 30);
     XtAddCallback(cancel, XmNactivateCallback, chdir_goto_cancelCB, shell);
-    Widget help = button_at("Help", bb, 220, 250, 80, 30);
+    Widget help = button_at("Help", bb, 220, 250 + down, 80, 30);
     XtAddCallback(help, XmNactivateCallback, chdir_goto_cancelCB, shell);
     dialog_keys(bb, create, cancel);
 
@@ -131,8 +187,12 @@ void dir_createCB(Widget, XtPointer client, XtPointer) {
     close_dialog(dlg->shell);
 
     // The directory current now counts, not the one the dialog showed.
-    if (int code = create_subdirectory(current_wd, name, mode)) {
-        NoCanDo(code);
+    create_outcome made = create_subdirectory(current_wd, name, mode);
+    if (made.code) {
+        if (made.detail.empty())
+            NoCanDo(made.code);
+        else
+            NoCanDoDetail(made.code, made.detail);
         return;
     }
     refresh();

@@ -27,10 +27,20 @@ mode_t toggled_mode(mode_t mode, mode_t bit, bool set);
 // writable, or its status cannot be read).
 int create_check(const std::string& dir);
 
-// Makes `dir` + "/" + `name` with `mode` (the file-creation mask still applies):
-// warn_name_exists when the name exists already, 0 otherwise, whether it was made or failed
-// for another reason.
-int create_subdirectory(const std::string& dir, const std::string& name, mode_t mode);
+// What a Create came to: `code` 0 when the directory was made, else the warning to show,
+// with `detail` below its message when there is more to say.
+struct create_outcome {
+    int code = 0;
+    std::string detail;
+};
+
+// Makes the subdirectory `name` of `dir` with `mode` (the file-creation mask still
+// applies). Only a direct subdirectory: a name holding "/" is refused (warn_operation_failed,
+// nothing made), as are "." and ".." and the empty name, which name `dir` or its parent
+// (warn_name_exists). A name that exists already is warn_name_exists; a mkdir refused for
+// want of permission or on a read-only file system warn_directory_unwritable, any other
+// failure (a name too long, no space ...) warn_operation_failed, each with the reason.
+create_outcome create_subdirectory(const std::string& dir, const std::string& name, mode_t mode);
 
 // 0 when `path`, taken exactly as typed, may be entered by Goto, else the warning code:
 // warn_does_not_exist nothing there (or its status is undetermined), warn_cannot_enter not

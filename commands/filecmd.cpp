@@ -1,6 +1,7 @@
 #include "commands/filecmd.h"
 
 #include "browser/getdir.h"
+#include "browser/openfile.h"
 #include "browser/permission.h"
 #include "messages/errormsg.h"
 #include "messages/help_texts.h"
@@ -8,6 +9,7 @@
 #include "support/busy.h"
 #include "support/childproc.h"
 #include "support/dialogs.h"
+#include "support/mounts.h"
 #include "support/paths.h"
 #include "support/resourcelist.h"
 #include "support/toolkit.h"
@@ -38,13 +40,13 @@ void run_if_allowed(const std::string& path, const struct stat& st, bool typed) 
         else if (S_ISDIR(st.st_mode))
             NoCanDo(warn_not_executable);
         else
-            run_program(path);
+            start_program(path);
         return;
     }
     if (S_ISDIR(st.st_mode))
         NoCanDo(warn_not_executable);
     else if (IsExecutable(st))
-        run_program(path);
+        start_program(path);
     else
         NoCanDo((st.st_mode & 0111) ? warn_cannot_run : warn_not_executable);
 }
@@ -104,32 +106,6 @@ Widget cm_button(const char* name, Widget form, const char* text, ResourceList& 
     XmStr label = XmStr::simple(text);
     r.add(XmNlabelString, label.get()).add(XmNwidth, 100).attach_form(XmNbottomAttachment);
     return with_default_ring(r.create_managed(name, xmPushButtonWidgetClass, form));
-}
-
-// What a window manager's frame takes beside a window, kept free so a message fits the
-// screen with its frame.
-constexpr int frame_room = 40;
-
-// A message box is never wider than the screen: when `text` would make it so, its lines
-// are broken (a path after a "/" where it can be) until the box fits.
-void fit_message_to_screen(Widget box, const std::string& text) {
-    Widget label = XmMessageBoxGetChild(box, XmDIALOG_MESSAGE_LABEL);
-    XmRenderTable fonts = nullptr;
-    XtVaGetValues(label, XmNrenderTable, &fonts, nullptr);
-    // The width the box asks for with this text, before it is shown at any.
-    XtWidgetGeometry preferred{};
-    XtQueryGeometry(box, nullptr, &preferred);
-    int box_width = preferred.width;
-    int screen = WidthOfScreen(XtScreen(box));
-    if (!fonts || box_width + frame_room <= screen) return;
-    XmStr whole = XmStr::lines(text);
-    // All but the text itself: the symbol, the margins and the box's own frame.
-    int around = box_width - static_cast<int>(XmStringWidth(fonts, whole));
-    int room = screen - frame_room - around;
-    if (room < 1) room = 1;
-    XmStr broken = XmStr::lines(wrap_to_width(text, fonts, static_cast<Dimension>(room)));
-    ResourceList r;
-    r.add(XmNmessageString, broken.get()).set_on(box);
 }
 
 } // namespace
@@ -215,7 +191,25 @@ bool still_pinned(const pinned_item& pin) {
 }
 
 std::vector<std::string> remove_pinned_argv(const pinned_item& pin) {
-    return {"rm", "-r", "-f", "--", pin.name};
+    return {"rm", "-r", "-f", "--one-file-system", "--", pin.name};
+}
+
+std::vector<std::string> mounts_within_pinned(const pinned_item& pin) {
+    struct stat st;
+    if (!pin.item || fstat(pin.item.get(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    // Where the held directory is now, as the kernel names it in the mount table.
+    std::string link = "/proc/self/fd/" + std::to_string(pin.item.get());
+    std::string where(4096, '\0');
+    for (;;) {
+        ssize_t n = readlink(link.c_str(), where.data(), where.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < where.size()) {
+            where.resize(static_cast<size_t>(n));
+            break;
+        }
+        where.resize(where.size() * 2);
+    }
+    return mount_points_within(where);
 }
 
 std::string tool_failure_text(const std::string& command, const tool_result& result) {
@@ -278,8 +272,17 @@ void DeleteCB(Widget w, XtPointer client, XtPointer) {
     // another item (or nothing), removing it would remove something the user never saw. rm
     // then reaches the item by its bare name from the held directory, never by the path
     // again, whose directories may lead elsewhere by now.
+    std::vector<std::string> mounts;
     if (!still_pinned(question.pin)) {
         NoCanDo(warn_does_not_exist);
+    } else if (!(mounts = mounts_within_pinned(question.pin)).empty()) {
+        // rm would empty a tree mounted there (its option to stay on one file system does
+        // not see a bind mount of the same one) and then fail on the mount point.
+        std::string more = mounts.size() > 1
+                               ? " (and " + std::to_string(mounts.size() - 1) + " more)"
+                               : std::string();
+        NoCanDoDetail(warn_operation_failed, "Nothing was removed: a file system is mounted at\n" +
+                                                 visible_path(mounts[0]) + more);
     } else {
         run_file_tool(remove_pinned_argv(question.pin), question.pin.parent.get());
         refresh();
@@ -357,6 +360,10 @@ void CopyMoveFile(const char* path, int operation) {
     dialog_keys(form, cm_ok, cm_cancel);
 
     XtPopup(dlg->shell, XtGrabExclusive);
+    // A path longer than the field shows its end, the name of what is copied or moved.
+    XmTextPosition end = XmTextFieldGetLastPosition(dlg->source_tf);
+    XmTextFieldSetInsertionPosition(dlg->source_tf, end);
+    XmTextFieldShowPosition(dlg->source_tf, end);
 }
 
 int copy_move_refusal(const std::string& source, const std::string& dest, int operation) {
@@ -382,13 +389,27 @@ int copy_move_refusal(const std::string& source, const std::string& dest, int op
 
 std::vector<std::string> copy_move_argv(const std::string& source, const std::string& dest,
                                         int operation) {
-    if (operation != cm_copy) return {"mv", "--", source, dest};
+    // -n everywhere: the destination was checked to be free, and should an item appear
+    // there before the tool gets to it, it is still not replaced.
+    if (operation != cm_copy) return {"mv", "-n", "--", source, dest};
     // Read as a file, a fifo would block cp for ever and a device would be read without end:
     // anything that is neither a file nor a directory is recreated as itself instead.
     struct stat st;
     if (stat(source.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        return {"cp", "-R", "--", source, dest};
-    return {"cp", "--", source, dest};
+        return {"cp", "-R", "-n", "--", source, dest};
+    return {"cp", "-n", "--", source, dest};
+}
+
+std::string existing_destination(const std::string& source, const std::string& dest) {
+    struct stat st;
+    if (lstat(dest.c_str(), &st) != 0) return {};
+    // Into a directory (or a link to one, which the tools follow) the item goes under the
+    // source's name.
+    if (stat(dest.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::string target = dest + "/" + last_name(source);
+        return lstat(target.c_str(), &st) == 0 ? target : std::string();
+    }
+    return dest;
 }
 
 const char* special_kind(mode_t mode) {
@@ -430,14 +451,19 @@ void CM_CB(Widget, XtPointer client, XtPointer) {
         NoCanDo(refusal);
         return;
     }
-    // mv renames over such an item without opening it; cp would open it.
-    if (operation == cm_copy) {
-        special_item special = special_destination(source, dest);
-        if (special.kind) {
-            NoCanDoDetail(warn_destination_unwritable,
-                          visible_path(special.path) + " is " + special.kind + ".");
-            return;
-        }
+    // cp would open a fifo or a device standing there, mv would put a file in the place of
+    // a device node (the system's /dev/null among them).
+    special_item special = special_destination(source, dest);
+    if (special.kind) {
+        NoCanDoDetail(warn_destination_unwritable,
+                      visible_path(special.path) + " is " + special.kind + ".");
+        return;
+    }
+    // Neither replaces what is there: a file copied or moved onto would be lost.
+    std::string existing = existing_destination(source, dest);
+    if (!existing.empty()) {
+        NoCanDoDetail(warn_name_exists, visible_path(existing));
+        return;
     }
     run_file_tool(copy_move_argv(source, dest, operation));
     refresh();

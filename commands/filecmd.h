@@ -55,12 +55,17 @@ bool pin_item(const std::string& path, pinned_item& pin);
 // device, inode and kind), not something put there under that name since.
 bool still_pinned(const pinned_item& pin);
 // The removal of a pinned item: rm with its bare name after "--", run in the held
-// directory (see run_file_tool).
+// directory (see run_file_tool), staying on the item's own file system, so a tree mounted
+// below the item from another one is left alone.
 std::vector<std::string> remove_pinned_argv(const pinned_item& pin);
+// The mount points at or below a pinned directory (none for anything else): a bind mount
+// of the item's own file system too, which rm's option cannot tell from its own tree.
+std::vector<std::string> mounts_within_pinned(const pinned_item& pin);
 
-// The tool and arguments of a checked copy (cm_copy) or move (cm_move): "cp --" for a file
-// or a directory, "cp -R --" for anything else (a fifo, a device, a socket), which then
-// is recreated instead of read; "mv --" for a move.
+// The tool and arguments of a checked copy (cm_copy) or move (cm_move): "cp -n --" for a
+// file or a directory, "cp -R -n --" for anything else (a fifo, a device, a socket), which
+// then is recreated instead of read; "mv -n --" for a move. -n (no clobber): an item that
+// appeared at the destination after the checks is not replaced either.
 std::vector<std::string> copy_move_argv(const std::string& source, const std::string& dest,
                                         int operation);
 
@@ -80,7 +85,7 @@ int copy_move_refusal(const std::string& source, const std::string& dest, int op
 // or, when `dest` is a directory, the item under the source's last name in it. When that
 // item is a fifo, a device or a socket (links followed, as cp follows them), its path and
 // what it is ("a fifo", "a character device", ...); an empty path otherwise. cp would wait
-// on a fifo for ever and write into a device.
+// on a fifo for ever and write into a device; mv would put a file in the device's place.
 struct special_item {
     std::string path;
     const char* kind = nullptr;
@@ -89,3 +94,8 @@ special_item special_destination(const std::string& source, const std::string& d
 // The same for an item already at hand: "a fifo", "a socket" ..., or null for a regular
 // file, a directory, a link or nothing.
 const char* special_kind(mode_t mode);
+
+// The item a copy or move of `source` to `dest` would replace: `dest` itself when it exists
+// (a link counts, dangling or not), or, when `dest` is a directory, the item of the
+// source's last name in it; empty when there is none.
+std::string existing_destination(const std::string& source, const std::string& dest);

@@ -32,9 +32,11 @@
 #include <Xm/Transfer.h>
 #include <Xm/Xm.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -139,20 +141,44 @@ void fill_list(Widget list, const std::vector<std::string>& paths) {
         XmStringFree(s);
 }
 
+// The program's working directory, where find runs; empty when it cannot be had (it was
+// removed), and relative paths then stay as they are.
+std::string working_directory() {
+    std::string dir(4096, '\0');
+    while (!getcwd(dir.data(), dir.size())) {
+        if (errno != ERANGE) return {};
+        dir.resize(dir.size() * 2);
+    }
+    dir.resize(strlen(dir.c_str()));
+    return dir;
+}
+
 void search(const std::string& start_dir, const std::string& pattern) {
     results_window* window = build_results_window();
+    std::vector<std::string> printed;
+    tool_result how;
     bool found;
     {
         // A search from "/" takes seconds, and so does listing what it found.
         busy_cursor busy;
-        found = run_find(start_dir, pattern, window->paths);
-        if (found) fill_list(window->list, window->paths);
+        found = run_find(start_dir, pattern, printed, &how);
+        if (found) fill_list(window->list, printed);
     }
-    if (!found) {
+    if (!found || printed.empty()) {
         close_dialog(window->shell);
-        NoCanDo(warn_find_failed);
+        if (!found) {
+            NoCanDo(warn_find_failed);
+        } else {
+            no_match_warning told = no_match_text(start_dir, pattern, how);
+            NoCanDoDetail(told.code, told.detail);
+        }
         return;
     }
+    // The list shows what find printed; the commands and the drop get each match as found.
+    std::string wd = working_directory();
+    window->paths.reserve(printed.size());
+    for (const std::string& p : printed)
+        window->paths.push_back(found_path(p, wd));
     XtManageChild(window->list);
     XtPopup(window->shell, XtGrabNone);
 }
@@ -258,12 +284,26 @@ std::vector<std::string> find_argv(const std::string& start_dir, const std::stri
 }
 
 bool run_find(const std::string& start_dir, const std::string& pattern,
-              std::vector<std::string>& paths) {
+              std::vector<std::string>& paths, tool_result* how) {
     // A path holds any byte but NUL: one match per NUL-ended record, line ends and all.
-    int status = run_and_read_records(find_argv(start_dir, pattern), '\0',
-                                      [&paths](const std::string& p) { paths.push_back(p); });
+    tool_result result =
+        run_and_read_records_and_errors(find_argv(start_dir, pattern), '\0',
+                                        [&paths](const std::string& p) { paths.push_back(p); });
+    if (how) *how = result;
     // find itself ends with 0 or 1; 127 is the child telling that exec failed.
-    return status != -1 && !exited_with(status, 127);
+    return result.status != -1 && !exited_with(result.status, 127);
+}
+
+std::string found_path(const std::string& printed, const std::string& wd) {
+    if (printed.empty() || printed[0] == '/' || wd.empty()) return printed;
+    return join_path(wd, printed);
+}
+
+no_match_warning no_match_text(const std::string& start_dir, const std::string& pattern,
+                               const tool_result& how) {
+    if (tool_failed(how.status)) return {warn_operation_failed, tool_failure_text("find", how)};
+    return {warn_not_found, "Nothing below " + visible_path(start_dir) + " is named \"" +
+                                visible_path(pattern) + "\"."};
 }
 
 void FindFileDialog() {

@@ -1,6 +1,8 @@
 // Find, its results windows, and copying a dropped path into the current directory.
 #pragma once
 
+#include "support/childproc.h"
+
 #include <X11/Intrinsic.h>
 
 #include <string>
@@ -36,6 +38,22 @@ std::vector<std::string> find_argv(const std::string& start_dir, const std::stri
 
 // Runs the search and collects every path find prints, exactly, in find's order. False when find
 // could not be started: no child or pipe could be made, or the child could not execute find (exit
-// status 127); `paths` then holds what was read.
+// status 127); `paths` then holds what was read. With `how`, find's status and the first line
+// it wrote on standard error (which still reaches ours whole) are kept there.
 bool run_find(const std::string& start_dir, const std::string& pattern,
-              std::vector<std::string>& paths);
+              std::vector<std::string>& paths, tool_result* how = nullptr);
+
+// A path as find printed it, as every command takes it: a relative one joined to `wd`, the
+// directory find ran in, so it names the same item whatever directory is shown when it is
+// used; a full path unchanged.
+std::string found_path(const std::string& printed, const std::string& wd);
+
+// What a search that found nothing tells: warning 10 with find's failure (its status and
+// first error line: a start directory missing or unreadable), or, when find ended well,
+// warning 6 saying that nothing matched. `code` and `detail` of that warning.
+struct no_match_warning {
+    int code;
+    std::string detail;
+};
+no_match_warning no_match_text(const std::string& start_dir, const std::string& pattern,
+                               const tool_result& how);

@@ -53,7 +53,8 @@ const char* nocando_message(int code) {
 
 namespace {
 
-void show_warning(int code, XmString message) {
+// `text`: the message as written, so a long one can be broken to fit the screen.
+void show_warning(int code, XmString message, const std::string& text) {
     ResourceList r;
     // A warning closed by the window manager goes for good, like one closed by OK.
     r.add(XmNmessageString, message)
@@ -67,6 +68,9 @@ void show_warning(int code, XmString message) {
     // the warning as OK does.
     XtAddCallback(box, XmNcancelCallback, CancelCB, nullptr);
     XtAddCallback(box, XmNhelpCallback, HelpTopic, int_client(code));
+    // A detail naming a long path would make the box wider than the screen, its buttons
+    // beyond the edge.
+    fit_message_to_screen(box, text);
     XtManageChild(box);
 }
 
@@ -75,12 +79,13 @@ void show_warning(int code, XmString message) {
 void NoCanDo(int code) {
     const char* text = nocando_message(code);
     XmStr message = two_lines(code) ? XmStr::lines(text) : XmStr::plain(text);
-    show_warning(code, message);
+    show_warning(code, message, text);
 }
 
 void NoCanDoDetail(int code, const std::string& detail) {
-    XmStr message = XmStr::lines(std::string(nocando_message(code)) + "\n" + detail);
-    show_warning(code, message);
+    std::string text = std::string(nocando_message(code)) + "\n" + detail;
+    XmStr message = XmStr::lines(text);
+    show_warning(code, message, text);
 }
 
 void CancelCB(Widget w, XtPointer client, XtPointer call) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,13 @@ struct exec_args {
 // a pipe of another command) reaches the program.
 void close_inherited_descriptors() {
     syscall(SYS_close_range, 3U, ~0U, 0U);
+}
+
+// The same, sparing `keep` (a descriptor above stderr that closes itself on exec).
+void close_inherited_descriptors_but(int keep) {
+    if (keep < 3) return close_inherited_descriptors();
+    if (keep > 3) syscall(SYS_close_range, 3U, static_cast<unsigned>(keep - 1), 0U);
+    syscall(SYS_close_range, static_cast<unsigned>(keep + 1), ~0U, 0U);
 }
 
 void say_cannot_start(const char* what) {
@@ -83,34 +91,132 @@ void stdin_from_null() {
     _exit(127);
 }
 
+// A tool's standard error on its way to ours: passed on whole, while its first line is
+// kept in `result`, only so much of it as a warning can show.
+class error_output {
+  public:
+    explicit error_output(tool_result& result) : line_(result.first_error_line) {}
+    void take(const char* data, size_t size) {
+        write_all(2, std::string_view(data, size));
+        if (done_) return;
+        const char* end = static_cast<const char*>(memchr(data, '\n', size));
+        size_t take = end ? static_cast<size_t>(end - data) : size;
+        line_.append(data, std::min(take, keep_at_most));
+        if (line_.size() > keep_at_most) line_.resize(keep_at_most);
+        done_ = end != nullptr || line_.size() >= keep_at_most;
+    }
+
+  private:
+    static constexpr size_t keep_at_most = 4096;
+    std::string& line_;
+    bool done_ = false;
+};
+
+// Splits what is read into records at `separator`, each handed on without it; finish()
+// hands on a last record that had none.
+class record_splitter {
+  public:
+    record_splitter(char separator, const std::function<void(const std::string&)>& on_record)
+        : separator_(separator), on_record_(on_record) {}
+    void take(const char* data, size_t size) {
+        pending_.append(data, size);
+        size_t start = 0;
+        for (size_t end; (end = pending_.find(separator_, start)) != std::string::npos;
+             start = end + 1)
+            on_record_(pending_.substr(start, end - start));
+        pending_.erase(0, start);
+    }
+    void finish() {
+        if (!pending_.empty()) on_record_(pending_);
+        pending_.clear();
+    }
+
+  private:
+    char separator_;
+    const std::function<void(const std::string&)>& on_record_;
+    std::string pending_;
+};
+
+// Reads both pipes to their ends, whichever has something, so a child that fills one while
+// the other is read never stops. A read error ends that pipe as its end would.
+void read_both(int out_fd, record_splitter& records, int err_fd, error_output& errors) {
+    struct pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::vector<char> buffer(65536);
+    int open_pipes = 2;
+    while (open_pipes > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        for (struct pollfd& p : fds) {
+            if (p.fd < 0 || p.revents == 0) continue;
+            ssize_t n = read(p.fd, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                p.fd = -1;
+                --open_pipes;
+                continue;
+            }
+            if (&p == &fds[0])
+                records.take(buffer.data(), static_cast<size_t>(n));
+            else
+                errors.take(buffer.data(), static_cast<size_t>(n));
+        }
+    }
+}
+
 } // namespace
 
-bool run_program(const std::string& path) {
+program_start run_program(const std::string& path) {
     // A name that begins with "-" would reach a script's interpreter as an option: exec it
     // through "./" while the program still sees the path as typed.
     std::string exec_path = (!path.empty() && path[0] == '-') ? "./" + path : path;
     exec_args args({path});
+    // The grandchild writes the errno of a failed exec here; a successful exec closes the
+    // pipe with nothing written. Either way the parent learns it without waiting for the
+    // program itself.
+    int status_pipe[2];
+    if (pipe2(status_pipe, O_CLOEXEC) != 0) {
+        program_start failed{errno};
+        say_cannot_run(path.c_str(), failed.error);
+        return failed;
+    }
+    FdHolder reader(status_pipe[0]);
+    FdHolder writer(status_pipe[1]);
     pid_t middle = fork();
     if (middle < 0) {
-        say_cannot_run(path.c_str(), errno);
-        return false;
+        program_start failed{errno};
+        say_cannot_run(path.c_str(), failed.error);
+        return failed;
     }
     if (middle == 0) {
         pid_t grandchild = fork();
         if (grandchild < 0) {
-            say_cannot_run(args.pointers[0], errno);
+            int error = errno;
+            write_all(writer.get(),
+                      std::string_view(reinterpret_cast<const char*>(&error), sizeof error));
             _exit(1);
         }
         if (grandchild != 0) _exit(0); // reaped below; the program is adopted by init
         stdin_from_null();
-        close_inherited_descriptors();
+        close_inherited_descriptors_but(writer.get());
         restore_child_signals();
         execv(exec_path.c_str(), args.pointers.data());
-        say_cannot_run(args.pointers[0], errno);
+        int error = errno;
+        write_all(writer.get(),
+                  std::string_view(reinterpret_cast<const char*>(&error), sizeof error));
         _exit(127);
     }
+    writer.reset();
     wait_for(middle);
-    return true;
+    std::string said;
+    read_rest(reader.get(), said);
+    program_start result;
+    if (said.size() >= sizeof result.error) {
+        memcpy(&result.error, said.data(), sizeof result.error);
+        say_cannot_run(path.c_str(), result.error);
+    }
+    return result;
 }
 
 int run_and_wait(const std::vector<std::string>& argv) {
@@ -160,54 +266,72 @@ tool_result run_tool(const std::vector<std::string>& argv, int dir_fd) {
     }
     if (pid == 0) exec_tool(args, -1, fds[1], dir_fd);
     close(fds[1]);
-    // Only the first line is kept, and only so much of it as a warning can show.
-    constexpr size_t keep_at_most = 4096;
-    bool first_line_done = false;
-    read_chunks(fds[0], [&](const char* data, size_t size) {
-        write_all(2, std::string_view(data, size));
-        if (first_line_done) return;
-        const char* end = static_cast<const char*>(memchr(data, '\n', size));
-        size_t take = end ? static_cast<size_t>(end - data) : size;
-        result.first_error_line.append(data, std::min(take, keep_at_most));
-        if (result.first_error_line.size() > keep_at_most)
-            result.first_error_line.resize(keep_at_most);
-        first_line_done = end != nullptr || result.first_error_line.size() >= keep_at_most;
-    });
+    error_output errors(result);
+    read_chunks(fds[0], [&](const char* data, size_t size) { errors.take(data, size); });
     close(fds[0]);
     result.status = wait_for(pid);
     return result;
 }
 
-int run_and_read_records(const std::vector<std::string>& argv, char separator,
-                         const std::function<void(const std::string&)>& on_record) {
+namespace {
+
+// The child of the record readers: its standard output onto a pipe read into records, and
+// with `errors` its standard error onto a second one (else ours).
+int read_records_of(const std::vector<std::string>& argv, char separator,
+                    const std::function<void(const std::string&)>& on_record, tool_result* errors) {
     if (argv.empty()) return -1;
     exec_args args(argv);
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
         say_cannot_start(argv[0].c_str());
         return -1;
+    }
+    FdHolder out_read(out[0]), out_write(out[1]);
+    FdHolder err_read, err_write;
+    if (errors) {
+        int err[2];
+        if (pipe2(err, O_CLOEXEC) != 0) {
+            say_cannot_start(argv[0].c_str());
+            return -1;
+        }
+        err_read = FdHolder(err[0]);
+        err_write = FdHolder(err[1]);
     }
     pid_t pid = fork();
     if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
         say_cannot_start(argv[0].c_str());
         return -1;
     }
-    if (pid == 0) exec_tool(args, fds[1], -1);
-    close(fds[1]);
-    std::string pending;
-    read_chunks(fds[0], [&](const char* data, size_t size) {
-        pending.append(data, size);
-        size_t start = 0;
-        for (size_t end; (end = pending.find(separator, start)) != std::string::npos;
-             start = end + 1)
-            on_record(pending.substr(start, end - start));
-        pending.erase(0, start);
-    });
-    if (!pending.empty()) on_record(pending);
-    close(fds[0]);
+    if (pid == 0) exec_tool(args, out_write.get(), errors ? err_write.get() : -1);
+    out_write.reset();
+    err_write.reset();
+    record_splitter records(separator, on_record);
+    if (errors) {
+        error_output kept(*errors);
+        read_both(out_read.get(), records, err_read.get(), kept);
+    } else {
+        read_chunks(out_read.get(),
+                    [&](const char* data, size_t size) { records.take(data, size); });
+    }
+    records.finish();
+    out_read.reset();
+    err_read.reset();
     return wait_for(pid);
+}
+
+} // namespace
+
+int run_and_read_records(const std::vector<std::string>& argv, char separator,
+                         const std::function<void(const std::string&)>& on_record) {
+    return read_records_of(argv, separator, on_record, nullptr);
+}
+
+tool_result
+run_and_read_records_and_errors(const std::vector<std::string>& argv, char separator,
+                                const std::function<void(const std::string&)>& on_record) {
+    tool_result result;
+    result.status = read_records_of(argv, separator, on_record, &result);
+    return result;
 }
 
 int run_and_read_lines(const std::vector<std::string>& argv,

@@ -7,13 +7,21 @@
 #include <string>
 #include <vector>
 
+// How a background start went: `error` is 0 when the program is running (its exec
+// succeeded), else the errno of what failed, a fork or the exec itself (EACCES, ENOEXEC, an
+// ENOENT for a script whose interpreter is missing ...).
+struct program_start {
+    int error = 0;
+    bool started() const { return error == 0; }
+};
+
 // Start the program at `path` in the background with `path` as its only argument.
 // Standard input is /dev/null; environment, working directory, stdout and stderr are
 // inherited. Not waited for, and no zombie is left behind (the intermediate child exits
-// at once and is reaped here). A start that fails (no fork, or an exec the system refuses)
-// writes "quorvel: cannot run PATH: REASON" on standard error. Returns false when not even
-// the first fork succeeded.
-bool run_program(const std::string& path);
+// at once and is reaped here). Only the exec is waited for: a pipe closed on exec tells
+// whether it succeeded. A start that fails also writes "quorvel: cannot run PATH: REASON"
+// on standard error.
+program_start run_program(const std::string& path);
 
 // Run argv[0] (looked up in PATH when it has no "/") with the given arguments and wait
 // for it. Returns the raw wait status, or -1 when the child could not be created.
@@ -46,6 +54,12 @@ tool_result run_tool(const std::vector<std::string>& argv, int dir_fd = -1);
 // or -1.
 int run_and_read_records(const std::vector<std::string>& argv, char separator,
                          const std::function<void(const std::string&)>& on_record);
+
+// As run_and_read_records, with the child's standard error read as run_tool reads it:
+// passed on to ours whole, its first line kept in the result.
+tool_result
+run_and_read_records_and_errors(const std::vector<std::string>& argv, char separator,
+                                const std::function<void(const std::string&)>& on_record);
 
 // run_and_read_records split at line ends.
 int run_and_read_lines(const std::vector<std::string>& argv,

@@ -11,6 +11,7 @@
 
 #include <Xm/BulletinB.h>
 #include <Xm/Label.h>
+#include <Xm/MessageB.h>
 #include <Xm/PushB.h>
 #include <Xm/PushBG.h>
 #include <Xm/TextF.h>
@@ -168,4 +169,28 @@ void destroy_shell_CB(Widget w, XtPointer client, XtPointer) {
 
 std::string text_field_value(Widget field) {
     return XtText(XmTextFieldGetString(field)).str();
+}
+
+// What a window manager's frame takes beside a window, kept free so a message fits the
+// screen with its frame.
+constexpr int frame_room = 40;
+
+void fit_message_to_screen(Widget box, const std::string& text) {
+    Widget label = XmMessageBoxGetChild(box, XmDIALOG_MESSAGE_LABEL);
+    XmRenderTable fonts = nullptr;
+    XtVaGetValues(label, XmNrenderTable, &fonts, nullptr);
+    // The width the box asks for with this text, before it is shown at any.
+    XtWidgetGeometry preferred{};
+    XtQueryGeometry(box, nullptr, &preferred);
+    int box_width = preferred.width;
+    int screen = WidthOfScreen(XtScreen(box));
+    if (!fonts || box_width + frame_room <= screen) return;
+    XmStr whole = XmStr::lines(text);
+    // All but the text itself: the symbol, the margins and the box's own frame.
+    int around = box_width - static_cast<int>(XmStringWidth(fonts, whole));
+    int room = screen - frame_room - around;
+    if (room < 1) room = 1;
+    XmStr broken = XmStr::lines(wrap_to_width(text, fonts, static_cast<Dimension>(room)));
+    ResourceList r;
+    r.add(XmNmessageString, broken.get()).set_on(box);
 }

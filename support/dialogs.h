@@ -96,6 +96,11 @@ bool dialog_closing(Widget shell);
 // path is shown whole instead of being cut or widening its window past the screen.
 std::string wrap_to_width(const std::string& text, XmRenderTable fonts, Dimension width);
 
+// A message box (made, not yet shown) is never wider than the screen: when `text`, its
+// message, would make it so, the lines are broken (a path after a "/" where it can be)
+// until the box fits.
+void fit_message_to_screen(Widget box, const std::string& text);
+
 // Deletes `record` when `shell` is destroyed.
 template <typename T> void delete_record(Widget, XtPointer client, XtPointer) {
     delete static_cast<T*>(client);

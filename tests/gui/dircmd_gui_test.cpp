@@ -20,7 +20,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -322,27 +325,105 @@ TEST(CreateDialog, CreatesInTheDirectoryCurrentAtCreate) {
     EXPECT_NE(icon_named("here"), nullptr);
 }
 
-TEST(CreateDialog, NamesWithASlashAndSilentFailures) {
+TEST(CreateDialog, OnlyADirectSubdirectoryIsMadeAndEveryFailureIsTold) {
     TempDir d;
-    mkdir((d / "sub").c_str(), 0755);
-    show_dir(d.path());
-    const std::pair<const char*, bool> cases[] = {
-        {"sub/inner", true},      // made inside the existing subdirectory
-        {"missing/inner", false}, // nothing on the way: nothing made, nothing said
+    chmod(d.path().c_str(), 0755);
+    const std::string cur = d / "cur";
+    mkdir(cur.c_str(), 0777);
+    chmod(cur.c_str(), 0777);
+    mkdir((cur + "/sub").c_str(), 0755);
+    show_dir(cur);
+    const std::string slash_refusal = " holds a \"/\": a new directory is made only in the "
+                                      "current directory itself.";
+    struct row {
+        std::string name;
+        bool read_only; // the directory made read-only after the dialog opened
+        std::string warning;
     };
-    for (const auto& [name, made] : cases) {
-        SCOPED_TRACE(name);
-        ReloadProbe probe(d.path());
+    const std::string too_long(300, 'n');
+    const row rows[] = {
+        {"../x", false, "Operation failed!\n\"../x\"" + slash_refusal},
+        {"sub/inner", false, "Operation failed!\n\"sub/inner\"" + slash_refusal},
+        {"missing/inner", false, "Operation failed!\n\"missing/inner\"" + slash_refusal},
+        {too_long, false,
+         "Operation failed!\nCannot make " + cur + "/" + too_long + ":\n" + strerror(ENAMETOOLONG)},
+        {"new", true,
+         "You don't have permission to write in this directory.\nCannot make " + cur + "/new:\n" +
+             strerror(EACCES)},
+    };
+    const std::map<std::string, std::string> before = tree_snapshot(d.path());
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name.substr(0, 20));
+        ReloadProbe probe(cur);
         Widget shell = open_create();
         ASSERT_NE(shell, nullptr);
-        type_into(named(shell, "dir_bb.dir_c_tf"), name);
-        press(named(shell, "dir_bb.Create"));
-        EXPECT_EQ(path_exists(d / name), made);
-        EXPECT_TRUE(warnings().empty());
-        EXPECT_TRUE(ReloadProbe::reloaded()) << "passed its checks: the directory reloads";
-        unlink((d / "zz-reload-probe").c_str());
-        refresh();
+        type_into(named(shell, "dir_bb.dir_c_tf"), r.name);
+        if (r.read_only) chmod(cur.c_str(), 0555);
+        {
+            // User id 0 may write in any directory: the kernel's own refusal needs another
+            // user, and the program's idea of the user follows.
+            bool drop = r.read_only && geteuid() == 0;
+            AsUser as(drop ? 65534 : your_uid, drop ? 65534 : your_gid);
+            if (drop) {
+                ASSERT_EQ(seteuid(65534), 0);
+            }
+            press(named(shell, "dir_bb.Create"));
+            if (drop) {
+                ASSERT_EQ(seteuid(0), 0);
+            }
+        }
+        chmod(cur.c_str(), 0777);
+        // A long name is broken into lines to keep the warning within the screen.
+        std::vector<std::string> shown = warnings();
+        ASSERT_EQ(shown.size(), 1u);
+        auto joined = [](std::string t) {
+            std::erase(t, '\n');
+            return t;
+        };
+        EXPECT_EQ(joined(shown[0]), joined(r.warning));
+        EXPECT_EQ(shown[0].rfind(r.warning.substr(0, r.warning.find('\n') + 1), 0), 0u)
+            << "the code's message on a line of its own";
+        EXPECT_TRUE(popups("dir_shell").empty());
+        EXPECT_FALSE(ReloadProbe::reloaded()) << "refused: nothing reloads";
+        close_warnings();
+        unlink((cur + "/zz-reload-probe").c_str());
+        EXPECT_EQ(tree_snapshot(d.path()), before) << "nothing made, here or elsewhere";
     }
+}
+
+TEST(CreateDialog, ALongCurrentDirectoryIsShownWholeOnLinesThatFit) {
+    TempDir d;
+    std::string deep = deep_directory(d / "deep", 150);
+    show_dir(deep);
+    Widget shell = open_create();
+    ASSERT_NE(shell, nullptr);
+    pump();
+    Widget shown = named(shell, "dir_bb.dir_l2");
+    std::string text = label_text(shown);
+    EXPECT_NE(text.find('\n'), std::string::npos) << "broken into lines";
+    std::string joined = text;
+    joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+    EXPECT_EQ(joined, deep) << "the whole path, nothing cut";
+    Position x = 0, y = 0;
+    XtVaGetValues(shown, XmNx, &x, XmNy, &y, nullptr);
+    EXPECT_LE(x + width_of(shown), width_of(shell)) << "no line runs past the dialog";
+    // What stands below moved down by the lines added and is still wholly in the dialog.
+    Dimension extra = height_of(shell) - 290;
+    EXPECT_GT(extra, 0);
+    check_layout(shell, {
+                            {"dir_bb.dir_l3", xmLabelWidgetClass, 10,
+                             static_cast<Position>(60 + extra), 0, 0, "Name of new subdirectory:"},
+                            {"dir_bb.dir_c_tf", xmTextFieldWidgetClass, 5,
+                             static_cast<Position>(85 + extra), 300, 0, nullptr},
+                            {"dir_bb.info_rc1", xmRowColumnWidgetClass, 0,
+                             static_cast<Position>(120 + extra), 0, 0, nullptr},
+                            {"dir_bb.Create", xmPushButtonWidgetClass, 20,
+                             static_cast<Position>(250 + extra), 80, 30, "Create"},
+                            {"dir_bb.Help", xmPushButtonWidgetClass, 220,
+                             static_cast<Position>(250 + extra), 80, 30, "Help"},
+                        });
+    EXPECT_GE(y + height_of(shown), 30 + 2 * 12) << "two lines at least";
+    EXPECT_LE(y + height_of(shown), 60 + extra) << "the path ends above the next label";
 }
 
 // ---------------------------------------------------------------- Goto

@@ -28,21 +28,8 @@ Atom atom(const char* name) {
     return XmInternAtom(XtDisplay(fm_container), const_cast<char*>(name), False);
 }
 
-// Delivers `bytes` in `target`, as the toolkit hands a converted value to the transfer
-// procedure; the value is the receiver's to free, so it is allocated as the toolkit does.
 void deliver_bytes(const std::string& bytes, const char* target) {
-    char* value = XtMalloc(static_cast<Cardinal>(bytes.size() + 1));
-    memcpy(value, bytes.data(), bytes.size() + 1);
-    XmSelectionCallbackStruct cs{};
-    cs.reason = XmCR_OK;
-    cs.selection = atom("_MOTIF_DROP");
-    cs.target = atom(target);
-    cs.type = atom(target);
-    cs.value = value;
-    cs.length = bytes.size();
-    cs.format = 8;
-    FinishTransfer(fm_container, nullptr, &cs);
-    pump();
+    deliver_drop(bytes, target);
 }
 
 // Delivers `text` (a "\n" starts a new line of the compound string) in `target`, converted

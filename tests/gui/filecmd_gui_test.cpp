@@ -26,6 +26,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -110,26 +111,30 @@ TEST(RunCommand, SelectedItemChecksInOrder) {
         uid_t uid;
         int warning;        // 0: started
         const char* marker; // the mark a start leaves
+        const char* reason; // the detail of a start the system refused
     } cases[] = {
-        {"dir", 0, 7, nullptr},
-        {"dir", stranger, 7, nullptr},
-        {".", 0, 7, nullptr},
-        {"..", 0, 7, nullptr},
-        {"plain", stranger, 7, nullptr},
-        {"private prog", stranger, 3, nullptr},
-        {"dangling", 0, 14, nullptr},
-        {"prog", stranger, 0, "prog.ran"},
-        {"to prog", stranger, 0, "to prog.ran"}, // judged by its target, started by its own path
+        {"dir", 0, 7, nullptr, nullptr},
+        {"dir", stranger, 7, nullptr, nullptr},
+        {".", 0, 7, nullptr, nullptr},
+        {"..", 0, 7, nullptr, nullptr},
+        {"plain", stranger, 7, nullptr, nullptr},
+        {"private prog", stranger, 3, nullptr, nullptr},
+        {"dangling", 0, 14, nullptr, nullptr},
+        {"prog", stranger, 0, "prog.ran", nullptr},
+        // judged by its target, started by its own path
+        {"to prog", stranger, 0, "to prog.ran", nullptr},
         // User id 0 passes the checks for a file without execute bits; the system then
-        // refuses the exec itself, which the program does not report.
-        {"noexec", 0, 0, nullptr},
+        // refuses the exec itself, and that is told too.
+        {"noexec", 0, 3, nullptr, "Permission denied"},
     };
     for (const auto& c : cases) {
         AsUser as(c.uid, stranger);
         select_icon(c.name);
         activate_menu_item("file_run");
         if (c.warning) {
-            EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(c.warning)}) << c.name;
+            std::string expected = nocando_message(c.warning);
+            if (c.reason) expected += "\n" + d / c.name + "\ncannot be started: " + c.reason;
+            EXPECT_EQ(warnings(), std::vector<std::string>{expected}) << c.name;
         } else {
             EXPECT_TRUE(warnings().empty()) << c.name;
             if (c.marker) {
@@ -416,6 +421,47 @@ TEST(CopyMoveDialog, TitlesLabelsLayoutAndSourceField) {
             EXPECT_TRUE(popups("cm_shell").empty());
         }
     }
+}
+
+// The source field is 300 pixels wide: a long path must show its end, the name of what is
+// copied or moved, not only the directories it starts with.
+TEST(CopyMoveDialog, ALongSourceShowsItsEnd) {
+    TempDir d;
+    std::string deep = deep_directory(d / "deep", 200);
+    write_file(deep + "/the-name.txt", "x");
+    show_dir(deep);
+    for (const char* item : {"file_copy", "file_move"}) {
+        for (const std::string& name : {std::string("the-name.txt"), std::string(".")}) {
+            SCOPED_TRACE(std::string(item) + " " + name);
+            select_icon(name);
+            activate_menu_item(item);
+            Widget shell = only_cm_shell();
+            ASSERT_NE(shell, nullptr);
+            pump();
+            Widget source = cm_widget(shell, "source_tf");
+            std::string value = text_value(source);
+            ASSERT_GT(value.size(), 100u);
+            Position x = 0, y = 0;
+            XmTextPosition last = XmTextFieldGetLastPosition(source);
+            EXPECT_TRUE(XmTextFieldPosToXY(source, last, &x, &y)) << "the end is shown";
+            EXPECT_LE(x, static_cast<Position>(width_of(source)));
+            EXPECT_FALSE(XmTextFieldPosToXY(source, 0, &x, &y) && x >= 0)
+                << "a path this long cannot show its start as well";
+            click(cm_widget(shell, "cm_cancel"));
+        }
+    }
+    // A short one is shown from its start, as before.
+    TempDir s;
+    write_file(s / "f", "x");
+    show_dir(s.path());
+    select_icon("f");
+    activate_menu_item("file_copy");
+    Widget shell = only_cm_shell();
+    ASSERT_NE(shell, nullptr);
+    pump();
+    Position x = 0, y = 0;
+    EXPECT_TRUE(XmTextFieldPosToXY(cm_widget(shell, "source_tf"), 0, &x, &y));
+    click(cm_widget(shell, "cm_cancel"));
 }
 
 TEST(CopyMoveDialog, HoldsTheGrabAndCancelDoesNothingElse) {
@@ -821,43 +867,102 @@ TEST(DeleteCommand, TheQuestionHoldsTwoDescriptorsUntilItGoesHoweverItEnds) {
     }
 }
 
-TEST(CopyMoveDialog, ACopyOntoAFifoOrDeviceIsRefusedBeforeCpStarts) {
+// cp would wait on a fifo for ever, and the window with it; mv would put a file in the place
+// of a device node, as it did with the system's /dev/null.
+TEST(CopyMoveDialog, CopyAndMoveOntoAFifoDeviceOrSocketAreRefusedWithTheKindNamed) {
     TempDir d;
     write_file(d / "src", "s");
     mkfifo((d / "fifo").c_str(), 0666);
+    ASSERT_TRUE(make_socket(d / "sock"));
     mkdir((d / "into").c_str(), 0755);
     mkfifo((d / "into/src").c_str(), 0666);
+    mkdir((d / "into-sock").c_str(), 0755);
+    ASSERT_TRUE(make_socket(d / "into-sock/src"));
+    bool own_device =
+        geteuid() == 0 && mknod((d / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     show_dir(d.path());
     struct row {
         std::string dest;
         std::string named; // the item the warning names
         const char* kind;
     };
-    const row rows[] = {
+    std::vector<row> rows = {
         {"fifo", d / "fifo", "a fifo"},
         {"into", d / "into/src", "a fifo"},
+        {"sock", d / "sock", "a socket"},
+        {"into-sock", d / "into-sock/src", "a socket"},
         {"/dev/null", "/dev/null", "a character device"},
     };
-    // cp would wait on the fifo for ever, and the window with it.
+    if (own_device) rows.push_back({"device", d / "device", "a character device"});
+    struct stat null_before {};
+    ASSERT_EQ(stat("/dev/null", &null_before), 0);
+    const std::map<std::string, std::string> before = tree_snapshot(d.path());
     alarm(30);
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.dest);
-        write_file(d / "newcomer", "x");
-        auto start = std::chrono::steady_clock::now();
-        copy_move(cm_copy, "src", r.dest);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-        EXPECT_EQ(warnings(), std::vector<std::string>{std::string(nocando_message(9)) + "\n" +
-                                                       r.named + " is " + r.kind + "."});
-        EXPECT_FALSE(has_icon("newcomer")) << "refused, so nothing reloads";
-        close_warnings();
-        unlink((d / "newcomer").c_str());
+    for (int operation : {cm_copy, cm_move}) {
+        for (const row& r : rows) {
+            SCOPED_TRACE(r.dest + (operation == cm_copy ? " (copy)" : " (move)"));
+            write_file(d / "newcomer", "x");
+            auto start = std::chrono::steady_clock::now();
+            copy_move(operation, "src", r.dest);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+            EXPECT_EQ(warnings(), std::vector<std::string>{std::string(nocando_message(9)) + "\n" +
+                                                           r.named + " is " + r.kind + "."});
+            EXPECT_FALSE(has_icon("newcomer")) << "refused, so nothing reloads";
+            close_warnings();
+            unlink((d / "newcomer").c_str());
+            EXPECT_EQ(tree_snapshot(d.path()), before) << "nothing changed";
+        }
     }
-    // A move renames over the fifo without opening it.
-    copy_move(cm_move, "src", "fifo");
     alarm(0);
+    struct stat null_after {};
+    ASSERT_EQ(stat("/dev/null", &null_after), 0);
+    EXPECT_TRUE(S_ISCHR(null_after.st_mode));
+    EXPECT_EQ(null_after.st_ino, null_before.st_ino);
+}
+
+// Copy and Move never replace what is there: a file copied or moved onto is lost for good.
+TEST(CopyMoveDialog, CopyAndMoveOntoAnExistingItemChangeNothingAndWarn16) {
+    TempDir d;
+    write_file(d / "src", "the source");
+    write_file(d / "taken", "was there first");
+    mkdir((d / "holds").c_str(), 0755);
+    write_file(d / "holds/src", "an older one");
+    mkdir((d / "holds-dir").c_str(), 0755);
+    mkdir((d / "holds-dir/src").c_str(), 0755);
+    write_file(d / "holds-dir/src/inside", "kept");
+    symlink("nowhere", (d / "dangling").c_str());
+    mkdir((d / "empty").c_str(), 0755);
+    show_dir(d.path());
+    struct row {
+        std::string dest;
+        std::string named; // below d
+    };
+    const row rows[] = {
+        {"taken", "taken"},       {"holds", "holds/src"}, {"holds-dir", "holds-dir/src"},
+        {"dangling", "dangling"}, {"src", "src"}, // onto itself
+        {".", "./src"},                           // into the directory that holds it
+    };
+    const std::map<std::string, std::string> before = tree_snapshot(d.path());
+    for (int operation : {cm_copy, cm_move}) {
+        for (const row& r : rows) {
+            SCOPED_TRACE(r.dest + (operation == cm_copy ? " (copy)" : " (move)"));
+            write_file(d / "newcomer", "x");
+            copy_move(operation, "src", r.dest);
+            EXPECT_EQ(warnings(), std::vector<std::string>{std::string(nocando_message(16)) + "\n" +
+                                                           d / r.named});
+            EXPECT_FALSE(has_icon("newcomer")) << "refused, so nothing reloads";
+            close_warnings();
+            unlink((d / "newcomer").c_str());
+            EXPECT_EQ(tree_snapshot(d.path()), before) << "nothing changed on disk";
+        }
+    }
+    // Into a directory where the name is free, both still act.
+    copy_move(cm_copy, "src", "empty");
+    EXPECT_EQ(read_file(d / "empty/src"), "the source");
+    copy_move(cm_move, "taken", "empty");
+    EXPECT_EQ(read_file(d / "empty/taken"), "was there first");
+    EXPECT_FALSE(path_exists(d / "taken"));
     EXPECT_TRUE(warnings().empty());
-    EXPECT_EQ(read_file(d / "fifo"), "s");
-    EXPECT_FALSE(path_exists(d / "src"));
 }
 
 TEST(CopyMoveDialog, CopyOfAFifoReturnsAtOnceAndMakesAFifo) {
@@ -882,11 +987,20 @@ TEST(CopyMoveDialog, CopyOfAFifoReturnsAtOnceAndMakesAFifo) {
     EXPECT_TRUE(warnings().empty());
 }
 
-TEST(CopyMoveDialog, ACopyOntoAFullFileSystemIsTold) {
-    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes user id 0";
-    // A private mount namespace: the tiny file system exists for this test process only.
+namespace {
+
+// A private mount namespace for this test process: what it mounts exists for it alone.
+void enter_private_mount_namespace() {
     ASSERT_EQ(unshare(CLONE_NEWNS), 0) << strerror(errno);
     ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << strerror(errno);
+}
+
+} // namespace
+
+TEST(CopyMoveDialog, ACopyOntoAFullFileSystemIsTold) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes user id 0";
+    // The tiny file system exists for this test process only.
+    enter_private_mount_namespace();
     TempDir d;
     mkdir((d / "small").c_str(), 0755);
     ASSERT_EQ(mount("tmpfs", (d / "small").c_str(), "tmpfs", 0, "size=64k"), 0) << strerror(errno);
@@ -902,7 +1016,101 @@ TEST(CopyMoveDialog, ACopyOntoAFullFileSystemIsTold) {
     EXPECT_NE(shown[0].find(strerror(ENOSPC)), std::string::npos) << shown[0];
     EXPECT_TRUE(has_icon("newcomer")) << "reloaded as before";
     close_warnings();
+
+    // What is on the full file system stays whole: a copy onto it is refused before cp
+    // could truncate it, and so is one into its directory under a taken name.
+    unlink((d / "small/big").c_str());
+    write_file(d / "small/keep", "39 bytes of something that must stay.\n");
+    write_file(d / "small/big", "old");
+    int filler = open((d / "small/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'f');
+    while (write(filler, block.data(), block.size()) > 0) {
+    }
+    close(filler);
+    write_file(d / "keep", std::string(8192, 'k'));
+    const std::map<std::string, std::string> full = tree_snapshot(d / "small");
+    copy_move(cm_copy, "keep", "small/keep");
+    copy_move(cm_copy, "big", "small");
+    EXPECT_EQ(warnings(), (std::vector<std::string>{
+                              std::string(nocando_message(16)) + "\n" + d / "small/keep",
+                              std::string(nocando_message(16)) + "\n" + d / "small/big"}));
+    EXPECT_EQ(tree_snapshot(d / "small"), full);
+    close_warnings();
     umount((d / "small").c_str());
+}
+
+// rm -r would empty a tree mounted below the item, and then fail on its mount point.
+TEST(DeleteCommand, ATreeMountedBelowTheItemIsNeverTouched) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting takes user id 0";
+    enter_private_mount_namespace();
+    struct row {
+        const char* what;
+        const char* mount_at; // below d/parent
+        bool while_asked;     // mounted while the question stands, else before it is asked
+    };
+    const row rows[] = {
+        {"a bind mount of the same file system below the item", "victim/sub", true},
+        {"the item itself a mount point", "victim", false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TempDir d;
+        mkdir((d / "parent").c_str(), 0755);
+        mkdir((d / "parent/victim").c_str(), 0755);
+        mkdir((d / "parent/victim/sub").c_str(), 0755);
+        write_file(d / "parent/victim/own", "x");
+        mkdir((d / "other").c_str(), 0755);
+        write_file(d / "other/precious", "must stay");
+        std::string at = d / "parent/" + r.mount_at;
+        auto mount_other = [&] {
+            ASSERT_EQ(mount((d / "other").c_str(), at.c_str(), nullptr, MS_BIND, nullptr), 0)
+                << strerror(errno);
+        };
+        if (!r.while_asked) mount_other();
+        Widget q = ask_to_delete_victim(d);
+        ASSERT_NE(q, nullptr);
+        if (r.while_asked) mount_other();
+        const std::map<std::string, std::string> before = tree_snapshot(d.path());
+        press(q, XmDIALOG_OK_BUTTON);
+        EXPECT_EQ(warnings(), std::vector<std::string>{
+                                  "Operation failed!\nNothing was removed: a file system is "
+                                  "mounted at\n" +
+                                  at});
+        EXPECT_EQ(tree_snapshot(d.path()), before);
+        EXPECT_EQ(read_file(d / "other/precious"), "must stay");
+        close_warnings();
+        ASSERT_EQ(umount(at.c_str()), 0);
+    }
+}
+
+// Should a file system be mounted below the item after the check, rm itself stays on the
+// item's own: the mounted tree keeps everything, and what was left is told.
+TEST(DeleteCommand, RmStaysOnTheItemsOwnFileSystem) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting takes user id 0";
+    enter_private_mount_namespace();
+    TempDir d;
+    mkdir((d / "victim").c_str(), 0755);
+    write_file(d / "victim/own", "x");
+    mkdir((d / "victim/sub").c_str(), 0755);
+    ASSERT_EQ(mount("tmpfs", (d / "victim/sub").c_str(), "tmpfs", 0, "size=64k"), 0)
+        << strerror(errno);
+    write_file(d / "victim/sub/precious", "must stay");
+    pinned_item pin;
+    ASSERT_TRUE(pin_item(d / "victim", pin));
+    {
+        QuietStderr quiet;
+        EXPECT_FALSE(run_file_tool(remove_pinned_argv(pin), pin.parent.get()));
+    }
+    EXPECT_EQ(read_file(d / "victim/sub/precious"), "must stay");
+    EXPECT_FALSE(path_exists(d / "victim/own")) << "the item's own tree goes";
+    std::vector<std::string> shown = warnings();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Operation failed!\nrm ended with status 1:\nrm: ", 0), 0u)
+        << shown[0];
+    EXPECT_NE(shown[0].find("sub"), std::string::npos) << "names what was left: " << shown[0];
+    close_warnings();
+    umount((d / "victim/sub").c_str());
 }
 
 TEST(RunCommand, PromptClosedByTheWindowManagerIsDestroyed) {

@@ -268,12 +268,70 @@ TEST(FindSearch, FindAndEnterInEitherFieldListEveryMatchInFindsOrder) {
     EXPECT_TRUE(warnings().empty());
 }
 
-TEST(FindSearch, NoMatchGivesAnEmptyListAndTheWindowStillOpens) {
+// An empty results window explains nothing: a search that found nothing says why.
+TEST(FindSearch, NoMatchOrAFindThatFailedIsToldInsteadOfAnEmptyWindow) {
     search_tree tree;
-    Widget results = search(tree.dir.path(), "nothing-is-called-this");
-    ASSERT_NE(results, nullptr);
-    EXPECT_TRUE(list_items(results_list(results)).empty());
-    EXPECT_TRUE(XtIsRealized(results));
+    TempDir d;
+    chmod(d.path().c_str(), 0755);
+    mkdir((d / "shut").c_str(), 0700);
+    write_file(d / "shut/hit", "x");
+    mkdir((d / "partly").c_str(), 0755);
+    write_file(d / "partly/hit", "x");
+    mkdir((d / "partly/shut").c_str(), 0700);
+    write_file(d / "partly/shut/hit", "x");
+    struct row {
+        std::string start, pattern;
+        std::string told; // "" : a results window
+        bool as_other_user;
+    };
+    const std::string failed = "Operation failed!\nfind ended with status 1:\nfind: ";
+    const row rows[] = {
+        {tree.dir.path(), "nothing-is-called-this",
+         std::string(nocando_message(6)) + "\nNothing below " + tree.dir.path() +
+             " is named \"nothing-is-called-this\".",
+         false},
+        {d / "missing", "*", failed, false},
+        {d / "shut", "hit", failed, true},
+        // Matches beside a directory find could not read: the matches are shown.
+        {d / "partly", "hit", "", true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.start);
+        Widget results = nullptr;
+        {
+            // User id 0 reads every directory: the refusal needs another user.
+            QuietStderr quiet;
+            bool drop = r.as_other_user && geteuid() == 0;
+            if (drop) {
+                ASSERT_EQ(seteuid(65534), 0);
+            }
+            results = search(r.start, r.pattern);
+            if (drop) {
+                ASSERT_EQ(seteuid(0), 0);
+            }
+        }
+        std::vector<std::string> shown = warnings();
+        if (r.told.empty()) {
+            ASSERT_NE(results, nullptr);
+            EXPECT_EQ(list_items(results_list(results)),
+                      std::vector<std::string>{d / "partly/hit"});
+            EXPECT_TRUE(shown.empty());
+            XtDestroyWidget(results);
+            continue;
+        }
+        EXPECT_EQ(results, nullptr) << "no empty results window";
+        EXPECT_TRUE(popups("f_shell").empty());
+        ASSERT_EQ(shown.size(), 1u);
+        if (r.told == failed) {
+            // find's own first line: the start directory and why it could not be searched.
+            EXPECT_EQ(shown[0].rfind(failed, 0), 0u) << shown[0];
+            EXPECT_NE(shown[0].find(r.start, failed.size()), std::string::npos) << shown[0];
+            EXPECT_EQ(shown[0].find('\n', failed.size()), std::string::npos) << "one line only";
+        } else {
+            EXPECT_EQ(shown[0], r.told);
+        }
+        close_warnings();
+    }
 }
 
 TEST(FindSearch, LongPathIsOneItemAndPatternsReachFindUnchanged) {
@@ -298,6 +356,14 @@ TEST(FindSearch, LongPathIsOneItemAndPatternsReachFindUnchanged) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.pattern);
         Widget results = search(d.path(), r.pattern);
+        if (r.items.empty()) {
+            EXPECT_EQ(results, nullptr);
+            EXPECT_EQ(warnings(), std::vector<std::string>{std::string(nocando_message(6)) +
+                                                           "\nNothing below " + d.path() +
+                                                           " is named \"" + r.pattern + "\"."});
+            close_warnings();
+            continue;
+        }
         ASSERT_NE(results, nullptr);
         EXPECT_EQ(list_items(results_list(results)), r.items);
         XtDestroyWidget(results);
@@ -680,4 +746,54 @@ TEST(FindResults, TheListOffersTheRealPathOfItsItemForADrop) {
     ASSERT_EQ(path.status, XmCONVERT_DONE);
     EXPECT_EQ(std::string(static_cast<const char*>(path.value), path.length), d / "new\nline");
     XtFree(static_cast<char*>(path.value));
+}
+
+// find prints the matches of a relative start relative to the directory it ran in, the
+// program's working directory; the directory shown is another. Every command and the drop
+// must act on the item find found, not on a name joined to the directory shown.
+TEST(FindResults, MatchesOfARelativeStartAreTheItemsFindFound) {
+    TempDir d;
+    mkdir((d / "src").c_str(), 0755);
+    mkdir((d / "work").c_str(), 0755);
+    mkdir((d / "shown").c_str(), 0755);
+    mkdir((d / "shown/into").c_str(), 0755);
+    write_file(d / "src/found.txt", "what find found");
+    InDirectory in(d / "work");
+    show_dir(d / "shown");
+    Widget results = search("../src", "*.txt");
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(list_items(results_list(results)), std::vector<std::string>{"../src/found.txt"})
+        << "the list shows what find printed";
+    select_result(results, "../src/found.txt");
+
+    // Dragged onto the icon area: the list hands over the item's path, the drop copies it.
+    Widget list = results_list(results);
+    XmConvertCallbackStruct path{};
+    path.reason = XmCR_OK;
+    path.selection = XInternAtom(XtDisplay(list), "PRIMARY", False);
+    path.target = XInternAtom(XtDisplay(list), dragged_path_target, False);
+    XtCallCallbacks(list, XmNconvertCallback, &path);
+    ASSERT_EQ(path.status, XmCONVERT_DONE);
+    std::string dragged(static_cast<const char*>(path.value), path.length);
+    XtFree(static_cast<char*>(path.value));
+    deliver_drop(dragged, dragged_path_target);
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_TRUE(pump_until([] { return has_icon("found.txt"); }, 30));
+    EXPECT_EQ(read_file(d / "shown/found.txt"), "what find found");
+
+    // Copy from the results menu, into a directory given relative to the one shown.
+    use_menu(results, "file_copy");
+    std::vector<Widget> shells = popups("cm_shell");
+    ASSERT_EQ(shells.size(), 1u);
+    XmTextFieldSetString(named(shells[0], "cm_form.dest_tf"), const_cast<char*>("into"));
+    XtCallCallbacks(named(shells[0], "cm_form.cm_ok"), XmNactivateCallback, nullptr);
+    pump();
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(read_file(d / "shown/into/found.txt"), "what find found");
+
+    // Info describes it too, rather than warning that it does not exist.
+    use_menu(results, "file_info");
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(popups("info_popup").size(), 1u);
+    close_command_windows();
 }

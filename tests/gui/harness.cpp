@@ -3,6 +3,7 @@
 #include "browser/filearea.h"
 #include "browser/getdir.h"
 #include "browser/selection.h"
+#include "commands/findfile.h"
 #include "support/childproc.h"
 #include "support/resourcelist.h"
 #include "support/xmholders.h"
@@ -11,15 +12,18 @@
 #include <X11/IntrinsicP.h>
 #include <X11/ShellP.h>
 #include <X11/keysym.h>
+#include <Xm/AtomMgr.h>
 #include <Xm/Container.h>
 #include <Xm/IconG.h>
 #include <Xm/PushB.h>
 #include <Xm/PushBG.h>
+#include <Xm/Transfer.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
@@ -548,4 +552,20 @@ label_picture picture_of(Widget label) {
         p.width = p.height = 0;
     }
     return p;
+}
+
+void deliver_drop(const std::string& bytes, const char* target) {
+    Atom type = XmInternAtom(XtDisplay(fm_container), const_cast<char*>(target), False);
+    char* value = XtMalloc(static_cast<Cardinal>(bytes.size() + 1));
+    memcpy(value, bytes.data(), bytes.size() + 1);
+    XmSelectionCallbackStruct cs{};
+    cs.reason = XmCR_OK;
+    cs.selection = XmInternAtom(XtDisplay(fm_container), const_cast<char*>("_MOTIF_DROP"), False);
+    cs.target = type;
+    cs.type = type;
+    cs.value = value;
+    cs.length = bytes.size();
+    cs.format = 8;
+    FinishTransfer(fm_container, nullptr, &cs);
+    pump();
 }

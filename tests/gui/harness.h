@@ -168,6 +168,11 @@ drawn_font font_of(Widget w);
 // The items of a list widget, each as its whole text.
 std::vector<std::string> list_items(Widget list);
 
+// Delivers `bytes` in `target` to the icon area's transfer procedure, as the toolkit hands
+// over a converted value at the end of a drop; the value is the receiver's to free, so it is
+// allocated as the toolkit does.
+void deliver_drop(const std::string& bytes, const char* target);
+
 // Whether a pointer button on `w` would reach it: Xt drops it while a shell that does not
 // hold `w` has an exclusive grab.
 bool takes_buttons(Widget w);

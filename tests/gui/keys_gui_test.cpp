@@ -290,18 +290,6 @@ TEST(DeleteQuestion, CancelIsTheDefaultAndReturnRemovesNothing) {
     EXPECT_TRUE(path_exists(victim)) << "and removed nothing";
 }
 
-// A directory whose path is `length` characters long, made of names of at most 60.
-std::string deep_directory(const std::string& base, size_t length) {
-    mkdir(base.c_str(), 0755);
-    std::string path = base;
-    while (path.size() < length) {
-        size_t name = std::min<size_t>(60, length - path.size() - 1);
-        path += "/" + std::string(name, static_cast<char>('a' + path.size() % 26));
-        mkdir(path.c_str(), 0755);
-    }
-    return path;
-}
-
 // The width of a label's widest line and the height of all its lines, in its own fonts.
 struct extent {
     Dimension width, height;
@@ -353,6 +341,32 @@ TEST(LongPaths, TheDeleteQuestionShowsAWholePathWithinTheScreen) {
     pump();
     EXPECT_EQ(message_text(named(popups("delete_dialog1_popup")[0], "delete_dialog1")),
               "Really delete " + victim + "?");
+    close_every_window();
+}
+
+// A warning that names an item (a copy onto one that exists, say) shows its whole path, its
+// OK and Help within the screen.
+TEST(LongPaths, AWarningNamingALongPathStaysWithinTheScreen) {
+    TempDir dir;
+    std::string path = deep_directory(dir.path(), 250);
+    Dimension screen = WidthOfScreen(XtScreen(top_level));
+    NoCanDoDetail(warn_name_exists, path);
+    pump();
+    std::vector<Widget> boxes = dialog_boxes("nocando_warning");
+    ASSERT_EQ(boxes.size(), 1u);
+    std::string text = message_text(boxes[0]);
+    EXPECT_EQ(without_line_ends(text), without_line_ends(std::string(nocando_message(16)) + path));
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_LE(width_of(XtParent(boxes[0])), screen) << text;
+    Widget message = XmMessageBoxGetChild(boxes[0], XmDIALOG_MESSAGE_LABEL);
+    EXPECT_LE(text_extent(message).width, width_of(message)) << "no line is cut";
+    close_every_window();
+    // A short detail keeps its lines as written.
+    NoCanDoDetail(warn_name_exists, "/tmp/short");
+    pump();
+    ASSERT_EQ(dialog_boxes("nocando_warning").size(), 1u);
+    EXPECT_EQ(message_text(dialog_boxes("nocando_warning")[0]),
+              std::string(nocando_message(16)) + "\n/tmp/short");
     close_every_window();
 }
 
@@ -443,7 +457,12 @@ TEST_F(BusyFind, EveryWindowShowsTheWatchWhileFindRunsAndNotAfter) {
     std::string seen = read_file(log);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 5) << seen;
     EXPECT_EQ(watch_lines(seen), 5u) << "while find ran:\n" << seen;
-    EXPECT_EQ(popups("f_shell").size(), 1u) << "the search ended as usual";
+    // The stand-in prints no match: the search ends as such a search does, with a word.
+    std::vector<std::string> said = warnings();
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& w) {
+        return w.rfind(std::string(nocando_message(6)) + "\nNothing below ", 0) == 0;
+    }));
+    EXPECT_TRUE(popups("f_shell").empty());
     windows.pop_back(); // the Find dialog is gone
     EXPECT_EQ(cursors_shown(windows), std::vector<std::string>(4, "other")) << "after";
     close_every_window();

@@ -15,8 +15,10 @@
 #include <Xm/TextF.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
@@ -96,6 +98,8 @@ std::vector<std::string> new_warnings(const std::function<void()>& action) {
     return std::vector<std::string>(all.begin() + static_cast<long>(std::min(before, all.size())),
                                     all.end());
 }
+
+constexpr uid_t stranger = 4242; // a user id that owns nothing in the fixtures
 
 const std::string missing = "That file or directory doesn't exist.";
 const std::string may_not_enter = "You don't have permission to enter that directory.";
@@ -208,6 +212,46 @@ TEST(DoubleClick, StartsAnExecutableInTheBackground) {
     write_file(d / "gate", "");
     ASSERT_TRUE(appears_within(d / "slow-done", 30));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(zombie_children(), 0);
+}
+
+// The exec happens in a child of a child, so the program learns of its failure only through
+// the pipe it closes: a start the system refuses must not pass without a word.
+TEST(Opening, AProgramTheSystemCannotStartIsToldWithTheReason) {
+    TempDir d;
+    write_file(d / "notes.txt", "plain words\n", 0644);
+    write_file(d / "no first line", "plain words\n", 0755);
+    write_file(d / "lost interpreter", "#!/no/such/interpreter\n", 0755);
+    show_dir(d.path());
+    struct row {
+        const char* name;
+        uid_t uid;
+        std::string message, reason;
+    };
+    const row rows[] = {
+        // User id 0 passes the checks without an execute bit; the system still refuses.
+        {"notes.txt", 0, may_not_run, strerror(EACCES)},
+        {"no first line", stranger, not_executable,
+         std::string(strerror(ENOEXEC)) +
+             " (neither a program nor a script beginning with \"#!\")"},
+        {"lost interpreter", stranger, "Operation failed!",
+         "the interpreter named on its first line was not found"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        AsUser as(r.uid, r.uid);
+        const std::vector<std::string> expected = {r.message + "\n" + d / r.name +
+                                                   "\ncannot be started: " + r.reason};
+        select_icon(r.name);
+        EXPECT_EQ(new_warnings(double_click_selected), expected) << "double-click";
+        close_warnings();
+        EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / r.name); }), expected)
+            << "the path field";
+        close_warnings();
+        select_icon(r.name);
+        EXPECT_EQ(new_warnings([] { activate_menu_item("file_run"); }), expected) << "File/Run";
+        close_warnings();
+    }
     EXPECT_EQ(zombie_children(), 0);
 }
 
@@ -404,8 +448,9 @@ TEST(PathField, RootEntersEveryDirectoryAndStartsEveryOtherItem) {
     AsUser as(0, 0);
     show_dir(fixture_home());
     EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / "plain.txt"); }),
-              std::vector<std::string>{})
-        << "a plain text file is started for root (and fails quietly)";
+              std::vector<std::string>{may_not_run + "\n" + d / "plain.txt" +
+                                       "\ncannot be started: " + strerror(EACCES)})
+        << "a plain text file is started for root, and the system's refusal told";
     EXPECT_EQ(current_wd, fixture_home());
     EXPECT_EQ(new_warnings([&] { enter_in_path_field(d / "other-0700.sh"); }),
               std::vector<std::string>{});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -15,7 +16,9 @@
 #include <ftw.h>
 #include <iostream>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -62,6 +65,29 @@ mode_t mode_of(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return 07777 + 1; // no mode: not there
     return st.st_mode & 07777;
+}
+
+std::string deep_directory(const std::string& base, size_t length) {
+    mkdir(base.c_str(), 0755);
+    std::string path = base;
+    while (path.size() < length) {
+        size_t name = std::min<size_t>(60, length - path.size() - 1);
+        path += "/" + std::string(name, static_cast<char>('a' + path.size() % 26));
+        mkdir(path.c_str(), 0755);
+    }
+    return path;
+}
+
+bool make_socket(const std::string& path) {
+    sockaddr_un addr{};
+    if (path.size() >= sizeof addr.sun_path) return false;
+    int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (sock < 0) return false;
+    addr.sun_family = AF_UNIX;
+    memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    bool bound = bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(sock);
+    return bound;
 }
 
 bool appears_within(const std::string& path, int seconds) {

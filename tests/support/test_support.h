@@ -26,6 +26,11 @@ class TempDir {
 void make_awkward_tree(const std::string& dir);
 
 void write_file(const std::string& path, const std::string& content, mode_t mode = 0644);
+// A directory whose path is `length` characters long, made of names of at most 60.
+std::string deep_directory(const std::string& base, size_t length);
+
+// A socket node at `path`: bound, then closed (the node stays). False when it could not be.
+bool make_socket(const std::string& path);
 bool path_exists(const std::string& path);
 std::string read_file(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TEST(ChildProcess, ArgumentsReachTheChildByteForByte) {
@@ -63,7 +64,7 @@ TEST(ChildProcess, BackgroundProgramRunsWithItsPathAsOnlyArgumentAndLeavesNoZomb
     // Started by a relative path beginning with "-", from inside the directory.
     {
         InDirectory in(dir.path());
-        EXPECT_TRUE(run_program("-starts with dash"));
+        EXPECT_TRUE(run_program("-starts with dash").started());
     }
 
     ASSERT_TRUE(appears_within(marker, 30));
@@ -80,7 +81,7 @@ TEST(ChildProcess, BackgroundProgramGetsThePathAsItsOnlyArgument) {
         script,
         "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$#\" > \"$0.out.tmp\"\nmv \"$0.out.tmp\" \"$0.out\"\n",
         0755);
-    EXPECT_TRUE(run_program(script));
+    EXPECT_TRUE(run_program(script).started());
     ASSERT_TRUE(appears_within(script + ".out", 30));
     EXPECT_EQ(read_file(script + ".out"), script + "|0");
 }
@@ -95,7 +96,7 @@ TEST(ChildProcess, BackgroundProgramIsNotWaitedFor) {
                    dir / "done" + "'\n",
                0755);
     alarm(60);
-    EXPECT_TRUE(run_program(script));
+    EXPECT_TRUE(run_program(script).started());
     alarm(0);
     EXPECT_FALSE(path_exists(dir / "done"));
     write_file(dir / "gate", "");
@@ -172,30 +173,64 @@ TEST(ChildProcess, FailuresAreTold) {
     EXPECT_EQ(run_tool({"/no/such/tool"}).first_error_line, "quorvel: cannot start /no/such/tool");
 }
 
-TEST(ChildProcess, ABackgroundStartThatFailsSaysSoOnStandardError) {
+// The exec happens in the grandchild, after the fork that lets the program run on its own:
+// its failure must still reach the caller, which shows it to the user.
+TEST(ChildProcess, ABackgroundStartThatFailsTellsWhyAndSaysSoOnStandardError) {
     TempDir dir;
-    std::string not_executable = dir / "plain file";
-    write_file(not_executable, "x", 0644);
-    const std::string want_eacces =
-        "quorvel: cannot run " + not_executable + ": " + strerror(EACCES) + "\n";
-    const std::string want_enoent =
-        "quorvel: cannot run " + dir / "missing" + ": " + strerror(ENOENT) + "\n";
-    auto both_said = [&](const std::string& lines) {
-        return lines.find(want_eacces) != std::string::npos &&
-               lines.find(want_enoent) != std::string::npos;
+    mkdir((dir / "a directory").c_str(), 0755);
+    struct row {
+        const char* name;
+        const char* content; // null: nothing made
+        mode_t mode;
+        int error;
     };
+    const row rows[] = {
+        {"plain file", "x", 0644, EACCES},
+        {"text without a first line", "just words\n", 0755, ENOEXEC},
+        {"script of a missing interpreter", "#!/no/such/interpreter\n", 0755, ENOENT},
+        {"missing", nullptr, 0, ENOENT},
+        {"a directory", nullptr, 0, EACCES},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string path = dir / r.name;
+        if (r.content) write_file(path, r.content, r.mode);
+        program_start start;
+        std::string said;
+        {
+            StderrCapture err;
+            start = run_program(path);
+            said = err.text();
+        }
+        EXPECT_FALSE(start.started());
+        EXPECT_EQ(start.error, r.error) << strerror(start.error);
+        EXPECT_EQ(said, "quorvel: cannot run " + path + ": " + strerror(r.error) + "\n");
+    }
+    EXPECT_EQ(zombie_children(), 0);
+}
+
+TEST(ChildProcess, RecordsAndTheFirstErrorLineAreReadTogether) {
+    // More on standard error than a pipe holds, before anything on standard output: a reader
+    // that read one pipe to its end first would wait for ever on the full other one.
+    std::string script = "i=0; while [ $i -lt 3000 ]; do echo \"complaint $i of many words\" >&2; "
+                         "i=$((i+1)); done; printf 'one\\0two'";
+    std::vector<std::string> records;
+    tool_result result;
     std::string said;
+    alarm(60);
     {
         StderrCapture err;
-        EXPECT_TRUE(run_program(not_executable));
-        EXPECT_TRUE(run_program(dir / "missing"));
-        // The program's own children write the lines: wait for them (bounded against a hang).
-        for (int i = 0; i < 2000 && !both_said(err.so_far()); ++i)
-            usleep(10000);
+        result =
+            run_and_read_records_and_errors({"sh", "-c", script + "; exit 2"}, '\0',
+                                            [&](const std::string& r) { records.push_back(r); });
         said = err.text();
     }
-    EXPECT_TRUE(both_said(said)) << said;
-    EXPECT_EQ(zombie_children(), 0);
+    alarm(0);
+    EXPECT_TRUE(exited_with(result.status, 2));
+    EXPECT_EQ(records, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(result.first_error_line, "complaint 0 of many words");
+    EXPECT_GT(said.size(), 65536u) << "the whole error output still reaches ours";
+    EXPECT_EQ(said.rfind("complaint 2999 of many words\n"), said.size() - 29);
 }
 
 TEST(ChildProcess, AToolRunsInTheDirectoryItIsGivenOrNotAtAll) {

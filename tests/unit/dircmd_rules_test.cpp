@@ -12,6 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -84,26 +87,75 @@ TEST(CreateCheck, WritabilityOfTheCurrentDirectory) {
     }
 }
 
-TEST(CreateSubdirectory, ExistingNamesAre16AndOtherFailuresAreSilent) {
+TEST(CreateSubdirectory, OnlyADirectSubdirectoryIsMadeAndEveryFailureIsTold) {
     TempDir d;
     UmaskGuard mask(022);
-    mkdir((d / "there").c_str(), 0755);
-    write_file(d / "file", "x");
-    symlink("nowhere", (d / "dangling").c_str());
-    const std::pair<const char*, int> cases[] = {
-        {"there", 16},   {"file", 16},     {"", 16},         {".", 16},
-        {"..", 16},      {"dangling", 16}, {"missing/x", 0}, {"file/x", 0},
-        {"there/in", 0}, {" pad ", 0},     {"-x", 0},
+    const std::string cur = d / "cur";
+    mkdir(cur.c_str(), 0755);
+    mkdir((cur + "/there").c_str(), 0755);
+    write_file(cur + "/file", "x");
+    symlink("nowhere", (cur + "/dangling").c_str());
+    const std::string too_long(300, 'n');
+    struct row {
+        std::string name;
+        int code;
+        std::string detail_holds; // "" : no detail
     };
-    for (const auto& [name, expected] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(create_subdirectory(d.path(), name, 0755), expected);
+    const row rows[] = {
+        {"there", 16, ""},
+        {"file", 16, ""},
+        {"", 16, ""},
+        {".", 16, ""},
+        {"..", 16, ""},
+        {"dangling", 16, ""},
+        // One name only: nothing is made anywhere else, whether the way exists or not.
+        {"../x", 10, "\"../x\" holds a \"/\""},
+        {"there/in", 10, "holds a \"/\""},
+        {"missing/x", 10, "holds a \"/\""},
+        {"a/", 10, "holds a \"/\""},
+        {too_long, 10, strerror(ENAMETOOLONG)},
+        {" pad ", 0, ""},
+        {"-x", 0, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        create_outcome made = create_subdirectory(cur, r.name, 0755);
+        EXPECT_EQ(made.code, r.code);
+        if (r.detail_holds.empty())
+            EXPECT_EQ(made.detail, "");
+        else
+            EXPECT_NE(made.detail.find(r.detail_holds), std::string::npos) << made.detail;
     }
-    EXPECT_EQ(mode_of(d / "there/in"), 0755u);
-    EXPECT_EQ(mode_of(d / " pad "), 0755u) << "blanks are part of the name";
-    EXPECT_EQ(mode_of(d / "-x"), 0755u);
-    EXPECT_FALSE(path_exists(d / "missing"));
-    EXPECT_FALSE(path_exists(d / "dangling/x"));
+    EXPECT_EQ(mode_of(cur + "/ pad "), 0755u) << "blanks are part of the name";
+    EXPECT_EQ(mode_of(cur + "/-x"), 0755u);
+    std::map<std::string, std::string> tree = tree_snapshot(d.path());
+    std::vector<std::string> names;
+    for (const auto& [name, what] : tree)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "cur", "cur/ pad ", "cur/-x", "cur/dangling",
+                                               "cur/file", "cur/there"}));
+}
+
+TEST(CreateSubdirectory, AMkdirRefusedForWantOfPermissionIs15WithTheReason) {
+    TempDir d;
+    chmod(d.path().c_str(), 0755);
+    mkdir((d / "shut").c_str(), 0555);
+    chmod((d / "shut").c_str(), 0555);
+    create_outcome made;
+    {
+        // User id 0 may write in any directory: the kernel's own check needs another user.
+        bool dropped = geteuid() == 0;
+        if (dropped) {
+            ASSERT_EQ(seteuid(65534), 0);
+        }
+        made = create_subdirectory(d / "shut", "new", 0755);
+        if (dropped) {
+            ASSERT_EQ(seteuid(0), 0);
+        }
+    }
+    EXPECT_EQ(made.code, 15);
+    EXPECT_EQ(made.detail, "Cannot make " + d / "shut/new" + ":\n" + strerror(EACCES));
+    EXPECT_FALSE(path_exists(d / "shut/new"));
 }
 
 TEST(CreateSubdirectory, ModeIsHandedToMkdirAndTheMaskStillApplies) {
@@ -124,14 +176,14 @@ TEST(CreateSubdirectory, ModeIsHandedToMkdirAndTheMaskStillApplies) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UmaskGuard mask(c.mask);
-        ASSERT_EQ(create_subdirectory(d.path(), c.name, c.mode), 0);
+        ASSERT_EQ(create_subdirectory(d.path(), c.name, c.mode).code, 0);
         EXPECT_EQ(mode_of(d / c.name), c.expected);
     }
 }
 
 TEST(CreateSubdirectory, RootIsJoinedWithADoubleSlash) {
     // "/" + "/" + name is the root's own name for the entry: an existing one is refused.
-    EXPECT_EQ(create_subdirectory("/", "tmp", 0755), 16);
+    EXPECT_EQ(create_subdirectory("/", "tmp", 0755).code, 16);
 }
 
 TEST(GotoCheck, ChecksInOrder) {

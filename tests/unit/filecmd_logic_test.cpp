@@ -6,6 +6,7 @@
 #include "browser/permission.h"
 #include "commands/filecmd.h"
 #include "commands/getinfo.h"
+#include "support/childproc.h"
 #include "support/paths.h"
 #include "tests/support/test_support.h"
 
@@ -14,9 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -189,15 +188,70 @@ TEST(CopyMoveArgv, AnythingButAFileOrDirectoryIsRecreatedNotRead) {
         std::vector<std::string> argv;
     };
     const row rows[] = {
-        {d / "file with blanks", cm_copy, {"cp", "--", d / "file with blanks", dest}},
-        {d / "sub", cm_copy, {"cp", "--", d / "sub", dest}},
-        {d / "fifo", cm_copy, {"cp", "-R", "--", d / "fifo", dest}},
-        {"/dev/null", cm_copy, {"cp", "-R", "--", "/dev/null", dest}},
-        {d / "link-to-file", cm_copy, {"cp", "--", d / "link-to-file", dest}},
-        {d / "fifo", cm_move, {"mv", "--", d / "fifo", dest}},
+        {d / "file with blanks", cm_copy, {"cp", "-n", "--", d / "file with blanks", dest}},
+        {d / "sub", cm_copy, {"cp", "-n", "--", d / "sub", dest}},
+        {d / "fifo", cm_copy, {"cp", "-R", "-n", "--", d / "fifo", dest}},
+        {"/dev/null", cm_copy, {"cp", "-R", "-n", "--", "/dev/null", dest}},
+        {d / "link-to-file", cm_copy, {"cp", "-n", "--", d / "link-to-file", dest}},
+        {d / "fifo", cm_move, {"mv", "-n", "--", d / "fifo", dest}},
     };
     for (const row& r : rows)
         EXPECT_EQ(copy_move_argv(r.source, dest, r.operation), r.argv) << r.source;
+}
+
+TEST(ExistingDestination, TheItemACopyOrMoveWouldReplace) {
+    TempDir d;
+    write_file(d / "src", "s");
+    write_file(d / "file", "f");
+    mkdir((d / "empty").c_str(), 0755);
+    mkdir((d / "holds").c_str(), 0755);
+    write_file(d / "holds/src", "old");
+    mkdir((d / "holds-link").c_str(), 0755);
+    symlink("nowhere", (d / "holds-link/src").c_str());
+    symlink("holds", (d / "link-to-dir").c_str());
+    symlink("nowhere", (d / "dangling").c_str());
+    const std::pair<std::string, std::string> rows[] = {
+        {"new name", ""},
+        {"file", "file"},
+        {"dangling", "dangling"}, // a link is an item, wherever it points
+        {"empty", ""},            // into a directory: its own name is free there
+        {"holds", "holds/src"},
+        {"holds-link", "holds-link/src"},
+        {"link-to-dir", "link-to-dir/src"}, // the tools follow a link to a directory
+        {"no such dir/x", ""},
+    };
+    for (const auto& [dest, existing] : rows)
+        EXPECT_EQ(existing_destination(d / "src", d / dest), existing.empty() ? "" : d / existing)
+            << dest;
+}
+
+// The checks find the destination free; an item that appears there before the tool starts
+// must survive it all the same.
+TEST(CopyMoveArgv, AnItemThatAppearedAfterTheChecksIsNotReplaced) {
+    TempDir d;
+    mkdir((d / "into").c_str(), 0755);
+    struct row {
+        int operation;
+        std::string dest;     // below d
+        std::string replaced; // the item that must keep its content, below d
+    };
+    const row rows[] = {
+        {cm_copy, "taken", "taken"},
+        {cm_move, "taken", "taken"},
+        {cm_copy, "into", "into/src"},
+        {cm_move, "into", "into/src"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.dest + (r.operation == cm_copy ? " (copy)" : " (move)"));
+        write_file(d / "src", "new content");
+        write_file(d / r.replaced, "was there first");
+        tool_result result = run_tool(copy_move_argv(d / "src", d / r.dest, r.operation));
+        EXPECT_EQ(read_file(d / r.replaced), "was there first");
+        EXPECT_TRUE(path_exists(d / "src")) << "nothing moved away either";
+        // coreutils 9.1 (Debian 12) skips silently with status 0; others may end with 1.
+        EXPECT_TRUE(exited_with(result.status, 0) || exited_with(result.status, 1));
+        unlink((d / r.replaced).c_str());
+    }
 }
 
 TEST(LastName, IsTheItemsNameInItsDirectory) {
@@ -252,8 +306,9 @@ TEST(PinnedItem, StaysTheItemAskedAboutWhateverIsRenamed) {
         EXPECT_EQ(pin.name, "victim");
         r.change(d);
         EXPECT_EQ(still_pinned(pin), r.still);
-        EXPECT_EQ(remove_pinned_argv(pin),
-                  (std::vector<std::string>{"rm", "-r", "-f", "--", "victim"}));
+        EXPECT_EQ(
+            remove_pinned_argv(pin),
+            (std::vector<std::string>{"rm", "-r", "-f", "--one-file-system", "--", "victim"}));
     }
 }
 
@@ -294,15 +349,7 @@ TEST(SpecialDestination, FifosDevicesAndSocketsThatCpWouldOpenAreFound) {
     mkdir((d / "linked").c_str(), 0755);
     symlink("../fifo", (d / "linked/src").c_str());
     mkdir((d / "sock").c_str(), 0755);
-    std::string socket_path = d / "sock/src";
-    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(socket_path.size(), sizeof addr.sun_path);
-    memcpy(addr.sun_path, socket_path.c_str(), socket_path.size() + 1);
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    close(sock);
+    ASSERT_TRUE(make_socket(d / "sock/src"));
 
     struct row {
         std::string dest;
