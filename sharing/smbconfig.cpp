@@ -16,6 +16,7 @@ std::vector<smb_share_params> smb_all_shares;
 int smb_n_shares = 0;
 int tmp_is_shared = 0;
 smb_tmp_params smb_tmp_section;
+smb_file_layout smb_file_order;
 bool smb_printers_present = false, smb_homes_present = false;
 int smb_conf_exists = 0;
 int smb_is_running = 0;
@@ -46,72 +47,83 @@ bool parse_flag(const std::string& value, unsigned char& flag) {
     return false;
 }
 
-enum class section_kind { global, printers, homes, tmp, share, ignored };
+using section_kind = smb_section_kind;
+using F = smb_field;
+
+// A flag's line sets its field only when Samba takes its value.
+F flag_setting(const std::string& value, unsigned char& flag, F field) {
+    return parse_flag(value, flag) ? field : F::none;
+}
 
 // "read only" and "writable" are one setting to Samba, seen from two sides.
-void set_writable(const std::string& value, unsigned char& writable, unsigned char* read_only) {
+F set_writable(const std::string& value, unsigned char& writable, unsigned char* read_only) {
     unsigned char w = writable;
-    if (!parse_flag(value, w)) return;
+    if (!parse_flag(value, w)) return F::none;
     writable = w;
     if (read_only) *read_only = !w;
+    return F::writable;
 }
 
-void set_read_only(const std::string& value, unsigned char& writable, unsigned char* read_only) {
+F set_read_only(const std::string& value, unsigned char& writable, unsigned char* read_only) {
     unsigned char r = 0;
-    if (!parse_flag(value, r)) return;
+    if (!parse_flag(value, r)) return F::none;
     writable = !r;
     if (read_only) *read_only = r;
+    return F::writable;
 }
 
-// The settings that [printers] and the share records both model; false for any other key.
-// A printers record has no "read only" of its own: `read_only` is null for it.
+// The settings that [printers] and the share records both model: the field a line sets, or
+// none for any other key and for a value Samba would not take. A printers record has no
+// "read only" of its own: `read_only` is null for it.
 template <typename Record>
-bool section_setting(Record& r, unsigned char* read_only, const std::string& key,
-                     const std::string& value) {
+F section_setting(Record& r, unsigned char* read_only, const std::string& key,
+                  const std::string& value) {
     if (key == "comment") {
         r.comment = value;
-    } else if (key == "browseable" || key == "browsable") {
-        parse_flag(value, r.browseable);
-    } else if (key == "public" || key == "guestok") {
-        parse_flag(value, r.bpublic);
-    } else if (key == "writable" || key == "writeable" || key == "writeok") {
-        set_writable(value, r.writable, read_only);
-    } else if (key == "readonly") {
-        set_read_only(value, r.writable, read_only);
-    } else if (key == "printable") {
-        parse_flag(value, r.printable);
-    } else if (key == "createmode" || key == "createmask") {
-        // A mask that is no octal number is ignored, and the section keeps what it had.
-        if (octal_mask(value)) r.create_mode = value;
-    } else {
-        return false;
+        return F::comment;
     }
-    return true;
+    if (key == "browseable" || key == "browsable")
+        return flag_setting(value, r.browseable, F::browseable);
+    if (key == "public" || key == "guestok") return flag_setting(value, r.bpublic, F::bpublic);
+    if (key == "writable" || key == "writeable" || key == "writeok")
+        return set_writable(value, r.writable, read_only);
+    if (key == "readonly") return set_read_only(value, r.writable, read_only);
+    if (key == "printable") return flag_setting(value, r.printable, F::printable);
+    if (key == "createmode" || key == "createmask") {
+        // A mask that is no octal number is ignored, and the section keeps what it had.
+        if (!octal_mask(value)) return F::none;
+        r.create_mode = value;
+        return F::create_mode;
+    }
+    return F::none;
 }
 
-bool printers_setting(smb_printer_params& p, const std::string& key, const std::string& value) {
+F printers_setting(smb_printer_params& p, const std::string& key, const std::string& value) {
     return section_setting(p, nullptr, key, value);
 }
 
-// The settings a share record models ([homes] has no path, write list or printer); false
-// for any other key.
-bool share_setting(smb_share_params& s, bool homes, const std::string& key,
-                   const std::string& value) {
-    if (section_setting(s, &s.read_only, key, value)) return true;
+// The settings a share record models ([homes] has no path, write list or printer).
+F share_setting(smb_share_params& s, bool homes, const std::string& key, const std::string& value) {
+    F f = section_setting(s, &s.read_only, key, value);
+    if (f != F::none) return f;
     if (key == "validusers") {
         s.valid_users = value;
-    } else if (homes) {
-        return false;
-    } else if (key == "path" || key == "directory") {
-        s.path = value;
-    } else if (key == "writelist") {
-        s.write_list = value;
-    } else if (key == "printer" || key == "printername") {
-        s.printer = value;
-    } else {
-        return false;
+        return F::valid_users;
     }
-    return true;
+    if (homes) return F::none;
+    if (key == "path" || key == "directory") {
+        s.path = value;
+        return F::path;
+    }
+    if (key == "writelist") {
+        s.write_list = value;
+        return F::write_list;
+    }
+    if (key == "printer" || key == "printername") {
+        s.printer = value;
+        return F::printer;
+    }
+    return F::none;
 }
 
 // The modelled fields of `from` over those of `to`; `to` keeps its name and kept settings.
@@ -139,10 +151,24 @@ struct parser {
             by_name.emplace(lowered(smb_all_shares[i].name), i);
     }
 
+    // The section the lines read now belong to, in the file's layout.
+    smb_file_section& placed() {
+        std::vector<smb_file_section>& sections = smb_file_order.sections;
+        if (sections.empty()) sections.emplace_back(); // lines before any header: [global]
+        return sections.back();
+    }
+
+    void keep_line(std::string_view text, F field = F::none, std::string_view key = {}) {
+        placed().lines.push_back({std::string(text), field, std::string(key)});
+    }
+
     void header(std::string_view line) {
         // line[0] is '['; the name runs to the first ']', the rest of the line is ignored.
         size_t close = line.find(']', 1);
-        if (close == std::string_view::npos) return;
+        if (close == std::string_view::npos) {
+            keep_line(line); // Samba skips it; it stays where it was
+            return;
+        }
         std::string_view name = line.substr(1, close - 1);
         std::string special = folded(name);
         if (special.empty()) {
@@ -176,51 +202,64 @@ struct parser {
             if (added) {
                 smb_share_params record = share_defaults;
                 record.name = std::string(name);
+                record.file_id = static_cast<int>(smb_all_shares.size());
                 smb_all_shares.push_back(std::move(record));
                 smb_n_shares = static_cast<int>(smb_all_shares.size());
             }
             share = it->second;
         }
+        smb_file_section placed_section;
+        placed_section.kind = kind;
+        placed_section.share_id = kind == section_kind::share ? static_cast<int>(share) : -1;
+        placed_section.header = std::string(line);
+        smb_file_order.sections.push_back(std::move(placed_section));
     }
 
-    bool global_setting(const std::string& key, const std::string& value) {
+    // The field the line sets; `also_kept` when the line is besides kept as a setting the
+    // model has no field for.
+    F global_setting(const std::string& key, const std::string& value, bool& also_kept) {
         smb_global_params& g = smb_global_section;
         if (key == "allowhosts" || key == "hostsallow") {
             g.allow_hosts = value;
-        } else if (key == "encryptpasswords") {
-            parse_flag(value, g.encrypt_passwords);
-        } else if (key == "loadprinters") {
-            parse_flag(value, g.load_printers);
-        } else if (key == "passwordserver") {
-            g.password_server = value;
-        } else if (key == "workgroup") {
-            g.workgroup = value;
-        } else if (key == "security") {
-            return security(lowered(value));
-        } else {
-            // Kept where it stands, and the default of the sections that follow. [printers]
-            // is never browseable unless it says so itself.
-            share_setting(share_defaults, false, key, value);
-            if (key != "browseable" && key != "browsable")
-                printers_setting(printer_defaults, key, value);
-            return false;
+            return F::allow_hosts;
         }
-        return true;
+        if (key == "encryptpasswords")
+            return flag_setting(value, g.encrypt_passwords, F::encrypt_passwords);
+        if (key == "loadprinters") return flag_setting(value, g.load_printers, F::load_printers);
+        if (key == "passwordserver") {
+            g.password_server = value;
+            return F::password_server;
+        }
+        if (key == "workgroup") {
+            g.workgroup = value;
+            return F::workgroup;
+        }
+        if (key == "security") return security(lowered(value), also_kept);
+        // Kept where it stands, and the default of the sections that follow. [printers] is
+        // never browseable unless it says so itself.
+        share_setting(share_defaults, false, key, value);
+        if (key != "browseable" && key != "browsable")
+            printers_setting(printer_defaults, key, value);
+        return F::none;
     }
 
-    // The dialog's three levels are modelled; the others Samba knows are kept as they are,
-    // and one it does not know is kept beside what was set before (Samba ignores it).
-    static bool security(const std::string& level) {
+    // The dialog's three levels are modelled; the others Samba knows are kept as well (the
+    // line is still the one a level chosen in the dialog replaces), and one it does not
+    // know is kept beside what was set before (Samba ignores it).
+    static F security(const std::string& level, bool& also_kept) {
         smb_global_params& g = smb_global_section;
         if (level == "user" || level == "share" || level == "server") {
             g.security_user = level == "user";
             g.security_share = level == "share";
             g.security_server = level == "server";
-            return true;
+            return F::security;
         }
-        if (level == "ads" || level == "domain" || level == "auto")
+        if (level == "ads" || level == "domain" || level == "auto") {
             g.security_user = g.security_share = g.security_server = 0;
-        return false;
+            also_kept = true;
+            return F::security;
+        }
+        return F::none;
     }
 
     smb_kept_settings* kept_of_section() {
@@ -243,28 +282,33 @@ struct parser {
 
     void setting(std::string_view line) {
         size_t eq = line.find('=');
-        if (eq == std::string_view::npos) return;
+        if (eq == std::string_view::npos) {
+            keep_line(line); // Samba skips it; it stays where it was
+            return;
+        }
         std::string key = folded(line.substr(0, eq));
         std::string value = value_of(line.substr(eq + 1));
-        bool modelled = false;
+        F field = F::none;
+        bool also_kept = false;
         switch (kind) {
         case section_kind::global:
-            modelled = global_setting(key, value);
+            field = global_setting(key, value, also_kept);
             break;
         case section_kind::printers:
-            modelled = printers_setting(smb_printers_section, key, value);
+            field = printers_setting(smb_printers_section, key, value);
             break;
         case section_kind::homes:
-            modelled = share_setting(smb_homes_section, true, key, value);
+            field = share_setting(smb_homes_section, true, key, value);
             break;
         case section_kind::share:
-            modelled = share_setting(smb_all_shares[share], false, key, value);
+            field = share_setting(smb_all_shares[share], false, key, value);
             break;
         case section_kind::tmp: // kept whole: the model has no fields for it
         case section_kind::ignored:
             break;
         }
-        if (modelled || key.empty()) return;
+        keep_line(line, field, trimmed(line.substr(0, eq)));
+        if ((field != F::none && !also_kept) || key.empty()) return;
         if (smb_kept_settings* kept = kept_of_section())
             kept->push_back({std::string(trimmed(line.substr(0, eq))),
                              std::string(trimmed(line.substr(eq + 1)))});
@@ -276,7 +320,7 @@ struct parser {
         size_t b = 0;
         while (b < raw.size() && is_blank(raw[b]))
             ++b;
-        std::string_view text = raw.substr(b);
+        std::string_view text = trimmed(raw.substr(b));
         if (text.empty() || text[0] == ';' || text[0] == '#') return;
         if (text[0] == '[')
             header(text);
@@ -313,6 +357,7 @@ void smb_reset_model() {
     smb_n_shares = 0;
     tmp_is_shared = 0;
     smb_tmp_section = smb_tmp_params();
+    smb_file_order = smb_file_layout();
     smb_printers_present = smb_homes_present = false;
     smb_conf_exists = 0;
     smb_is_running = 0;
@@ -344,6 +389,11 @@ void smb_parse_config(std::string_view text) {
         if (!continuing) p.line(logical);
     }
     if (continuing) p.line(logical);
+    // What the file gave, for the writer to tell what the dialogs changed since.
+    smb_file_order.global = smb_global_section;
+    smb_file_order.printers = smb_printers_section;
+    smb_file_order.homes = smb_homes_section;
+    smb_file_order.shares = smb_all_shares;
 }
 
 bool smb_read_config_file(const std::string& path) {
@@ -388,4 +438,12 @@ smb_share_params smb_global_share_defaults(const smb_global_params& g) {
     for (const smb_kept_setting& k : g.kept)
         share_setting(d, false, folded(k.name), value_of(k.value));
     return d;
+}
+
+smb_field_set smb_global_share_fields(const smb_global_params& g) {
+    smb_field_set set = 0;
+    smb_share_params scratch;
+    for (const smb_kept_setting& k : g.kept)
+        set |= smb_bit(share_setting(scratch, false, folded(k.name), value_of(k.value)));
+    return set & ~smb_bit(F::none);
 }

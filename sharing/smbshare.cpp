@@ -326,6 +326,8 @@ struct listed_share {
 struct list_dialog {
     Widget shell = nullptr;
     Widget list = nullptr;
+    Widget remove = nullptr;
+    int picked = 0; // the position the user picked, from 1; 0 for none
     std::vector<listed_share> items;
 };
 
@@ -512,6 +514,12 @@ smb_share_params new_share(const new_share_fields& f) {
     s.read_only = !writable;
     s.printable = f.printable;
     s.create_mode.clear();
+    // What the user ticked; a toggle left off leaves the setting to [global] where it has
+    // one. The texts are written when they hold something.
+    if (f.browseable) s.set_by_user |= smb_bit(smb_field::browseable);
+    if (f.bpublic) s.set_by_user |= smb_bit(smb_field::bpublic);
+    if (f.writable || f.read_only) s.set_by_user |= smb_bit(smb_field::writable);
+    if (f.printable) s.set_by_user |= smb_bit(smb_field::printable);
     return s;
 }
 
@@ -622,6 +630,31 @@ void remove_share_at(size_t index) {
     smb_n_shares = static_cast<int>(smb_all_shares.size());
 }
 
+namespace {
+
+// "Remove share" can be pressed, by the mouse or by Return, only while a share is picked:
+// the list opens with its keyboard outline on the first entry and nothing selected.
+void remove_follows_selection(Widget, XtPointer client, XtPointer call) {
+    auto* d = static_cast<list_dialog*>(client);
+    auto* cb = static_cast<XmListCallbackStruct*>(call);
+    d->picked = cb && cb->selected_item_count > 0 ? cb->item_position : 0;
+    XtSetSensitive(d->remove, d->picked > 0);
+}
+
+// Return in the list selects the entry under the keyboard outline, without telling, before
+// the default button is pressed. Without an earlier pick that selection is taken back, so
+// nothing is removed; after one, the entry under the outline is the pick.
+void return_in_list(Widget, XtPointer client, XtPointer call) {
+    auto* d = static_cast<list_dialog*>(client);
+    auto* cb = static_cast<XmListCallbackStruct*>(call);
+    if (d->picked == 0)
+        XmListDeselectAllItems(d->list);
+    else if (cb)
+        d->picked = cb->item_position;
+}
+
+} // namespace
+
 void SMB_list_shares() {
     auto* d = new list_dialog;
     d->shell = dialog_shell("smb_list_shell", "List SMB Shares");
@@ -647,6 +680,10 @@ void SMB_list_shares() {
 
     Widget remove = button_at("Remove share", bb, 190, 80, 110, 30);
     XtAddCallback(remove, XmNactivateCallback, local_remove_CB, d);
+    d->remove = remove;
+    XtSetSensitive(remove, False);
+    XtAddCallback(d->list, XmNsingleSelectionCallback, remove_follows_selection, d);
+    XtAddCallback(d->list, XmNdefaultActionCallback, return_in_list, d);
     Widget cancel = button_at("Cancel", bb, 190, 130, 110, 30);
     XtAddCallback(cancel, XmNactivateCallback, local_cancel_CB, d->shell);
     dialog_keys(bb, remove, cancel);
@@ -659,16 +696,10 @@ void SMB_list_shares() {
 
 void local_remove_CB(Widget, XtPointer client, XtPointer) {
     auto* d = static_cast<list_dialog*>(client);
-    int* positions = nullptr;
-    int count = 0;
-    int position = 0;
-    if (XmListGetSelectedPos(d->list, &positions, &count) && count > 0) position = positions[0];
-    XtFree(reinterpret_cast<char*>(positions));
+    // Nothing picked, nothing to do: the dialog stays for a pick.
+    int position = d->picked;
     bool picked = position >= 1 && static_cast<size_t>(position) <= d->items.size();
-    if (!picked) {
-        close_dialog(d->shell);
-        return;
-    }
+    if (!picked) return;
     listed_share item = d->items[static_cast<size_t>(position - 1)];
 
     // The item names what it showed; another dialog, or another program, may have removed

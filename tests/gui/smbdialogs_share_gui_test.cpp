@@ -13,6 +13,7 @@
 #include "tests/support/smb_model.h"
 #include "tests/support/test_support.h"
 
+#include <X11/keysym.h>
 #include <Xm/BulletinB.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
@@ -24,6 +25,7 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -553,14 +555,15 @@ TEST(SmbServerDialog, TwoDialogsEachActOnTheirOwnWidgets) {
     click(named(first, "SMB_topform.OK"));
     dont_restart();
     EXPECT_EQ(smb_global_section.workgroup, "FIRST");
-    EXPECT_NE(read_file(conf).find("\nworkgroup = FIRST\n"), std::string::npos);
+    // In the file's own line, under the name as the file wrote it.
+    EXPECT_NE(read_file(conf).find("\nWorkGroup = FIRST\n"), std::string::npos);
     ASSERT_EQ(popups("SMB_server_config_popup").size(), 1u);
     EXPECT_EQ(smb_form, named(second, "SMB_topform")) << "the second stands as it was";
 
     click(named(second, "SMB_topform.OK"));
     dont_restart();
     EXPECT_EQ(smb_global_section.workgroup, "SECOND");
-    EXPECT_NE(read_file(conf).find("\nworkgroup = SECOND\n"), std::string::npos);
+    EXPECT_NE(read_file(conf).find("\nWorkGroup = SECOND\n"), std::string::npos);
     EXPECT_EQ(smb_form, nullptr) << "no dialog stands";
 }
 
@@ -654,7 +657,7 @@ TEST(SmbServerDialog, EachChangeChangesItsOwnParametersAndNothingElse) {
     for (size_t i = 0; i < smb_all_shares.size(); ++i)
         if (smb_all_shares[i].name == "media") position = static_cast<int>(i) + 1 + tmp_is_shared;
     ASSERT_GT(position, 0);
-    XmListSelectPos(list_list, position, False);
+    XmListSelectPos(list_list, position, True);
     click(named(list, "smb_list_bb.Remove share"));
     dont_restart();
     EXPECT_EQ(samba_differences(before, samba_configuration(conf)),
@@ -713,7 +716,7 @@ TEST(SmbServerDialog, AFailedWriteIsShownAndTheDialogStays) {
               std::vector<std::string>{"cannot write /etc/smb.conf: Read-only file system"});
     EXPECT_EQ(popups("SMB_add_share_popup").size(), 1u);
     Widget list = open_list_dialog();
-    XmListSelectPos(list_list, 2, False);
+    XmListSelectPos(list_list, 2, True);
     click(named(list, "smb_list_bb.Remove share"));
     EXPECT_EQ(warnings_over(list),
               std::vector<std::string>{"cannot write /etc/smb.conf: Read-only file system"});
@@ -894,7 +897,7 @@ TEST(AddShareDialog, AddsAShareWithEveryFieldAndWritesIt) {
                                         "path = " + fixture_home() + "/alpha", "printer = laser2",
                                         "valid users = alice bob", "write list = @staff",
                                         "browseable = yes", "printable = yes", "public = yes",
-                                        "writable = yes", "read only = no"}));
+                                        "read only = no"}));
     // Samba reads it as written.
     EXPECT_EQ(samba_says(conf, "Team Docs", "path"), fixture_home() + "/alpha");
     EXPECT_EQ(samba_says(conf, "Team Docs", "read only"), "No");
@@ -1026,8 +1029,9 @@ std::vector<std::string> share_names() {
     return out;
 }
 
+// As a click would: the list's selection callback runs.
 void pick(Widget list, int position) {
-    XmListSelectPos(list, position, False);
+    XmListSelectPos(list, position, True);
 }
 
 const char three_shares[] = "[global]\n[tmp]\n[one]\npath = /srv/1\n[two]\npath = /srv/2\n"
@@ -1062,14 +1066,28 @@ TEST(ListSharesDialog, StandsAsBuiltWithTmpFirst) {
     XtVaGetValues(named(shell, "smb_list_bb"), XmNinitialFocus, &focus, nullptr);
     EXPECT_EQ(focus, sw) << "the keys start in the list";
 
-    // Cancel, and Remove share with nothing picked, close and write nothing.
+    // Cancel closes and writes nothing. With nothing picked, Remove share cannot be pressed,
+    // and Return in the list, where the keys start, removes nothing: the dialog stays.
     click(named(shell, "smb_list_bb.Cancel"));
+    std::string file = read_file(conf);
     shell = open_list_dialog();
-    click(named(shell, "smb_list_bb.Remove share"));
-    EXPECT_TRUE(popups("smb_list_shell").empty());
+    Widget remove = named(shell, "smb_list_bb.Remove share");
+    EXPECT_FALSE(XtIsSensitive(remove));
+    press_key(list_list, XK_Return);
+    click(remove); // an activation that reaches it anyway
+    EXPECT_EQ(popups("smb_list_shell").size(), 1u);
     EXPECT_EQ(share_names(), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(read_file(conf), file);
     EXPECT_FALSE(path_exists(backup));
     EXPECT_TRUE(questions().empty());
+    // A pick makes it pressable; Return then removes the share picked.
+    pick(list_list, 3);
+    EXPECT_TRUE(XtIsSensitive(remove));
+    press_key(list_list, XK_Return);
+    EXPECT_TRUE(popups("smb_list_shell").empty());
+    EXPECT_EQ(share_names(), (std::vector<std::string>{"one", "three"}));
+    ASSERT_EQ(questions().size(), 1u);
+    dont_restart();
 
     start_with("[global]\n", true);
     shell = open_list_dialog();
@@ -1127,9 +1145,10 @@ TEST(ListSharesDialog, RemovesThePickedShareTheLastTakingItsPlace) {
         dont_restart();
         std::string written = read_file(conf);
         EXPECT_EQ(written.find("[tmp]") != std::string::npos, r.tmp_after == 1);
-        // The shares stand in the file in their new order.
+        // The shares left stand in the file in the file's order, whatever the model's.
         size_t at = 0;
-        for (const std::string& name : r.left) {
+        for (const std::string name : {"one", "two", "three"}) {
+            if (std::find(r.left.begin(), r.left.end(), name) == r.left.end()) continue;
             size_t found = written.find("[" + name + "]", at);
             EXPECT_NE(found, std::string::npos) << name;
             at = found;
