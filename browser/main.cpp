@@ -3,17 +3,20 @@
 #include "browser/filearea.h"
 #include "browser/getdir.h"
 #include "browser/menubars.h"
+#include "browser/menucallback.h"
 #include "browser/openfile.h"
 #include "browser/permission.h"
 #include "browser/selection.h"
 #include "commands/findfile.h"
 #include "sharing/smbconfig.h"
 #include "support/resourcelist.h"
+#include "support/wmprops.h"
 #include "support/xerrors.h"
 #include "support/xmholders.h"
 
 #include <Xm/Container.h>
 #include <Xm/MainW.h>
+#include <Xm/Protocols.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
@@ -78,6 +81,7 @@ void fm_startup(int& argc, char** argv) {
         XtVaAppInitialize(&app, "XmOstrelFM", nullptr, 0, &argc, argv, fallback_resources, nullptr);
     install_x_error_handler();
     follow_destroyed_windows(XtDisplay(top_level));
+    mark_own_windows(XtDisplay(top_level));
 
     ResourceList main_r;
     main_r.add(XmNwidth, 600).add(XmNheight, 450);
@@ -117,6 +121,11 @@ void fm_startup(int& argc, char** argv) {
     DrawFileArea();
     scan_for_smb();
 
+    // The window manager's close ends the program as File/Exit does, not by the toolkit.
+    XtVaSetValues(top_level, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    XmAddWMProtocolCallback(
+        top_level, XmInternAtom(XtDisplay(top_level), const_cast<char*>("WM_DELETE_WINDOW"), False),
+        fm_close_CB, nullptr);
     XtRealizeWidget(top_level);
     XtAddCallback(XtParent(fm_container), XmNresizeCallback, ContainerResizeCB, nullptr);
     ContainerResizeCB(nullptr, nullptr, nullptr); // the window's real size is known now

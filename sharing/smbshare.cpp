@@ -22,6 +22,7 @@
 #include <Xm/ToggleB.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 Widget smb_form = nullptr, smb_notebook = nullptr;
@@ -776,12 +777,28 @@ void smb_restart() {
     XtAddCallback(box, XmNcancelCallback, smb_restart_cancelCB, nullptr);
 }
 
+namespace {
+
+// Restarts between their stop and the end of their start, and whether the program is to end
+// once the last of them is over.
+int restarts_running = 0;
+bool end_after_restarts = false;
+
+void restart_over() {
+    busy_end();
+    --restarts_running;
+    if (end_after_restarts && restarts_running == 0) exit(0);
+}
+
+} // namespace
+
 // Stop, a pause of five seconds, start: each step from the event loop, so the windows redraw
 // and answer meanwhile.
 void smb_restart_okCB(Widget w, XtPointer, XtPointer) {
     fputs("Restarting...\n", stderr);
     // The windows answer while the scripts run, and show the watch until the start has ended.
     busy_begin();
+    ++restarts_running;
     close_dialog(w);
     XtAppContext loop = XtWidgetToApplicationContext(top_level);
     auto overdue = [](const std::string& message) { share_warning(nullptr, message); };
@@ -791,10 +808,23 @@ void smb_restart_okCB(Widget w, XtPointer, XtPointer) {
             after_pause(loop, 5000, [loop, overdue] {
                 run_init_script_watched(
                     loop, smb_init_script, "start", init_script_overdue_ms,
-                    [](bool) { busy_end(); }, overdue);
+                    [](bool) { restart_over(); },
+                    [overdue](const std::string& message) {
+                        // The start runs, and is left to finish without the program.
+                        if (end_after_restarts) exit(0);
+                        overdue(message);
+                    });
             });
         },
         overdue);
+}
+
+bool smb_end_after_restart() {
+    if (restarts_running == 0) return false;
+    if (!end_after_restarts)
+        fputs("quorvel: ending once the Samba restart has started the server again\n", stderr);
+    end_after_restarts = true;
+    return true;
 }
 
 void smb_restart_cancelCB(Widget w, XtPointer, XtPointer) {
