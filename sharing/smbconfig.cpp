@@ -126,13 +126,63 @@ F share_setting(smb_share_params& s, bool homes, const std::string& key, const s
     return F::none;
 }
 
-// The modelled fields of `from` over those of `to`; `to` keeps its name and kept settings.
+// The modelled fields of `from` over those of `to`; `to` keeps its name, its kept settings
+// and its place in the file.
 void take_share_fields(smb_share_params& to, const smb_share_params& from) {
     std::string name = std::move(to.name);
     smb_kept_settings kept = std::move(to.kept);
+    int file_id = to.file_id;
     to = from;
     to.name = std::move(name);
     to.kept = std::move(kept);
+    to.file_id = file_id;
+    to.set_by_user = 0;
+}
+
+bool is_comment(std::string_view line) {
+    size_t b = 0;
+    while (b < line.size() && is_blank(line[b]))
+        ++b;
+    return b < line.size() && (line[b] == ';' || line[b] == '#');
+}
+
+// A line that ends in "\" (blanks may follow) goes on in the next one: the backslash and
+// the blanks after it are dropped. Returns whether it does, cutting them off.
+bool strip_continuation(std::string& line) {
+    size_t e = line.size();
+    while (e > 0 && is_blank(line[e - 1]))
+        --e;
+    if (e == 0 || line[e - 1] != '\\') return false;
+    line.resize(e - 1);
+    return true;
+}
+
+// Calls `line` with each logical line of `text`: carriage returns dropped, continuation lines
+// joined.
+template <typename Line> void each_line(std::string_view text, Line line) {
+    std::string logical;
+    bool continuing = false;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        bool ended = nl != std::string_view::npos;
+        std::string_view physical = text.substr(pos, (ended ? nl : text.size()) - pos);
+        pos = ended ? nl + 1 : text.size();
+
+        // Carriage returns are not seen at all, wherever they stand.
+        std::string piece;
+        piece.reserve(physical.size());
+        for (char c : physical)
+            if (c != '\r') piece.push_back(c);
+
+        if (!continuing) logical.clear();
+        bool comment = !continuing && is_comment(piece);
+        logical += piece;
+        // Only a line with a line end can go on; a comment never does.
+        continuing = ended && !comment && strip_continuation(logical);
+        if (!continuing) line(logical);
+    }
+    if (continuing) line(logical);
 }
 
 struct parser {
@@ -145,6 +195,12 @@ struct parser {
     smb_share_params share_defaults;
     smb_printer_params printer_defaults;
     bool printers_seen = false, homes_seen = false;
+
+    // Included files are read where their line stands, as Samba reads them; their lines set
+    // the model but are no lines of the file.
+    bool follow_includes = false;
+    bool placing = true;
+    int include_depth = 0;
 
     parser() {
         for (size_t i = 0; i < smb_all_shares.size(); ++i)
@@ -159,6 +215,7 @@ struct parser {
     }
 
     void keep_line(std::string_view text, F field = F::none, std::string_view key = {}) {
+        if (!placing) return;
         placed().lines.push_back({std::string(text), field, std::string(key)});
     }
 
@@ -208,6 +265,7 @@ struct parser {
             }
             share = it->second;
         }
+        if (!placing) return;
         smb_file_section placed_section;
         placed_section.kind = kind;
         placed_section.share_id = kind == section_kind::share ? static_cast<int>(share) : -1;
@@ -262,6 +320,41 @@ struct parser {
         return F::none;
     }
 
+    // "copy = NAME" gives the section what the share NAME, read before it, holds so far;
+    // the lines after it may change it again. The line itself is kept in its place.
+    void copy_section(const std::string& value) {
+        if (kind != section_kind::share && kind != section_kind::homes) return;
+        auto it = by_name.find(lowered(value));
+        if (it == by_name.end() || (kind == section_kind::share && it->second == share)) return;
+        const smb_share_params from = smb_all_shares[it->second];
+        if (kind == section_kind::share) {
+            take_share_fields(smb_all_shares[share], from);
+        } else {
+            take_share_fields(smb_homes_section, from);
+            smb_homes_section.path.clear(); // [homes] has none of these
+            smb_homes_section.write_list.clear();
+            smb_homes_section.printer.clear();
+        }
+    }
+
+    // A file named by an absolute path without substitutions (Samba's %m and the like name
+    // a file per client, which no one file stands for), read where the line stands.
+    void include(const std::string& path) {
+        if (!follow_includes || path.empty() || path[0] != '/' ||
+            path.find('%') != std::string::npos || include_depth >= 16)
+            return;
+        struct stat st;
+        FdHolder fd = open_regular_file(path, st);
+        std::string text;
+        if (!fd || !read_rest(fd.get(), text)) return;
+        bool was_placing = placing;
+        placing = false;
+        ++include_depth;
+        each_line(text, [this](std::string_view l) { line(l); });
+        --include_depth;
+        placing = was_placing;
+    }
+
     smb_kept_settings* kept_of_section() {
         switch (kind) {
         case section_kind::global:
@@ -290,6 +383,8 @@ struct parser {
         std::string value = value_of(line.substr(eq + 1));
         F field = F::none;
         bool also_kept = false;
+        if (key == "copy") copy_section(value);
+        if (key == "include") include(value);
         switch (kind) {
         case section_kind::global:
             field = global_setting(key, value, also_kept);
@@ -329,24 +424,6 @@ struct parser {
     }
 };
 
-bool is_comment(std::string_view line) {
-    size_t b = 0;
-    while (b < line.size() && is_blank(line[b]))
-        ++b;
-    return b < line.size() && (line[b] == ';' || line[b] == '#');
-}
-
-// A line that ends in "\" (blanks may follow) goes on in the next one: the backslash and
-// the blanks after it are dropped. Returns whether it does, cutting them off.
-bool strip_continuation(std::string& line) {
-    size_t e = line.size();
-    while (e > 0 && is_blank(line[e - 1]))
-        --e;
-    if (e == 0 || line[e - 1] != '\\') return false;
-    line.resize(e - 1);
-    return true;
-}
-
 } // namespace
 
 void smb_reset_model() {
@@ -363,32 +440,11 @@ void smb_reset_model() {
     smb_is_running = 0;
 }
 
-void smb_parse_config(std::string_view text) {
+void smb_parse_config(std::string_view text, bool follow_includes) {
     smb_global_section.from_file = true;
     parser p;
-    std::string logical;
-    bool continuing = false;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        bool ended = nl != std::string_view::npos;
-        std::string_view physical = text.substr(pos, (ended ? nl : text.size()) - pos);
-        pos = ended ? nl + 1 : text.size();
-
-        // Carriage returns are not seen at all, wherever they stand.
-        std::string piece;
-        piece.reserve(physical.size());
-        for (char c : physical)
-            if (c != '\r') piece.push_back(c);
-
-        if (!continuing) logical.clear();
-        bool comment = !continuing && is_comment(piece);
-        logical += piece;
-        // Only a line with a line end can go on; a comment never does.
-        continuing = ended && !comment && strip_continuation(logical);
-        if (!continuing) p.line(logical);
-    }
-    if (continuing) p.line(logical);
+    p.follow_includes = follow_includes;
+    each_line(text, [&p](std::string_view l) { p.line(l); });
     // What the file gave, for the writer to tell what the dialogs changed since.
     smb_file_order.global = smb_global_section;
     smb_file_order.printers = smb_printers_section;
@@ -409,7 +465,7 @@ bool smb_read_config_file(const std::string& path) {
         return false;
     }
     smb_conf_exists = 1;
-    smb_parse_config(text);
+    smb_parse_config(text, true);
     return true;
 }
 

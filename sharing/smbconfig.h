@@ -173,8 +173,9 @@ void smb_reset_model();
 // opened or is no regular file counts as no file. Returns whether it was read; sets
 // smb_conf_exists accordingly.
 bool smb_read_config_file(const std::string& path);
-// Applies the text of a configuration file to the model as it stands.
-void smb_parse_config(std::string_view text);
+// Applies the text of a configuration file to the model as it stands; with
+// `follow_includes`, the files its include lines name are read where those lines stand.
+void smb_parse_config(std::string_view text, bool follow_includes = false);
 // The share settings that the [global] of `g` gives every section read after it, on a
 // record whose strings are all empty. The model's records hold what Samba gave each section
 // where the file had it: a section that stood before a [global] setting one of these did not

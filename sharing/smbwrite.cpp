@@ -777,7 +777,7 @@ void reload_model(const file_state& now) {
     smb_reset_model();
     smb_conf_exists = exists;
     smb_is_running = running;
-    if (now.exists) smb_parse_config(now.text);
+    if (now.exists) smb_parse_config(now.text, true);
 }
 
 void remember_written(const std::string& path) {
