@@ -140,16 +140,30 @@ add_share_by_keys "$win" "$home/pub" "restarted" true
 # stop_logged: the stand-in has logged the stop, so the five-second pause has begun.
 stop_logged() { grep -q "smb stop" "$QUORVEL_NS_DIR/calls.log"; }
 wait_until stop_logged || fail "no stop: $(cat "$QUORVEL_NS_DIR/calls.log")"
+# ends_after_start: the program ends with status 0, and the stand-in logged stop, then start.
+ends_after_start() {
+    gone() { ! kill -0 "$pid" 2>/dev/null; }
+    wait_until gone || fail "the program did not end"
+    local status=0
+    wait "$pid" || status=$?
+    [ "$status" = 0 ] || fail "exit status $status"
+    [ "$(cut -d' ' -f1-2 "$QUORVEL_NS_DIR/calls.log")" = "/etc/rc.d/init.d/smb stop
+/etc/rc.d/init.d/smb start" ] || fail "stand-in log: $(cat "$QUORVEL_NS_DIR/calls.log")"
+}
 xdotool windowfocus --sync "$win"
 xdotool key F10; sleep 0.3
 xdotool key Down; sleep 0.3 # the File menu open
 xdotool key x               # Exit, by its mnemonic
-gone() { ! kill -0 "$pid" 2>/dev/null; }
-wait_until gone || fail "the program did not end"
-wait "$pid"; status=$?
-[ "$status" = 0 ] || fail "exit status $status"
-[ "$(cut -d' ' -f1-2 "$QUORVEL_NS_DIR/calls.log")" = "/etc/rc.d/init.d/smb stop
-/etc/rc.d/init.d/smb start" ] || fail "stand-in log: $(cat "$QUORVEL_NS_DIR/calls.log")"
+ends_after_start
+
+echo "- the window manager's close of the main window during the pause: the same"
+: >"$QUORVEL_NS_DIR/calls.log"
+HOME=$home "$bin" 2>>"$E2E_TMP/stderr" & pid=$!; E2E_PIDS+=("$pid")
+win=$(wait_for_window '^quorvel: ') || fail "no main window"
+add_share_by_keys "$win" "$home/pub2" "closed" true
+wait_until stop_logged || fail "no stop: $(cat "$QUORVEL_NS_DIR/calls.log")"
+"$QUORVEL_WM_CLOSE" "$win"
+ends_after_start
 
 echo "- an unprivileged user has no Share menu: the same keys reach Help"
 cp /etc/smb.conf "$E2E_TMP/before.conf"
