@@ -602,27 +602,23 @@ std::string fresh_config_text() {
     out.line("");
 
     const smb_printer_params& p = smb_printers_section;
-    if (!g.from_file || smb_printers_present) {
-        out.section("[printers]");
-        out.string("comment", p.comment, inherited.comment);
-        out.flag("browseable", p.browseable);
-        out.setting("printable", "yes");
-        out.flag("public", p.bpublic);
-        out.flag("writable", p.writable);
-        out.mode(p.create_mode, inherited.create_mode);
-        out.kept(p.kept);
-        out.line("");
-    }
+    out.section("[printers]");
+    out.string("comment", p.comment, inherited.comment);
+    out.flag("browseable", p.browseable);
+    out.setting("printable", "yes");
+    out.flag("public", p.bpublic);
+    out.flag("writable", p.writable);
+    out.mode(p.create_mode, inherited.create_mode);
+    out.kept(p.kept);
+    out.line("");
 
     const smb_share_params& h = smb_homes_section;
-    if (!g.from_file || smb_homes_present) {
-        out.section("[homes]");
-        out.string("comment", h.comment, inherited.comment);
-        out.string("valid users", h.valid_users, inherited.valid_users);
-        out.flag("browseable", h.browseable);
-        out.setting("printable", "no");
-        out.share_end(h, inherited);
-    }
+    out.section("[homes]");
+    out.string("comment", h.comment, inherited.comment);
+    out.string("valid users", h.valid_users, inherited.valid_users);
+    out.flag("browseable", h.browseable);
+    out.setting("printable", "no");
+    out.share_end(h, inherited);
 
     if (tmp_is_shared) fixed_tmp(out);
 
