@@ -142,11 +142,9 @@ stop_logged() { grep -q "smb stop" "$QUORVEL_NS_DIR/calls.log"; }
 wait_until stop_logged || fail "no stop: $(cat "$QUORVEL_NS_DIR/calls.log")"
 # ends_after_start: the program ends with status 0, and the stand-in logged stop, then start.
 ends_after_start() {
-    gone() { ! kill -0 "$pid" 2>/dev/null; }
-    wait_until gone || fail "the program did not end"
-    local status=0
-    wait "$pid" || status=$?
-    [ "$status" = 0 ] || fail "exit status $status"
+    wait_for_exit "$pid"
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status: $EXIT_STATUS; stand-in log:" \
+        "$(cat "$QUORVEL_NS_DIR/calls.log"); standard error: $(tail -n 3 "$E2E_TMP/stderr")"
     [ "$(cut -d' ' -f1-2 "$QUORVEL_NS_DIR/calls.log")" = "/etc/rc.d/init.d/smb stop
 /etc/rc.d/init.d/smb start" ] || fail "stand-in log: $(cat "$QUORVEL_NS_DIR/calls.log")"
 }
