@@ -3,6 +3,7 @@
 #include "browser/filearea.h"
 #include "browser/getdir.h"
 #include "browser/menubars.h"
+#include "browser/menucallback.h"
 #include "browser/openfile.h"
 #include "browser/permission.h"
 #include "browser/selection.h"
@@ -11,11 +12,13 @@
 #include "support/process.h"
 #include "support/resourcelist.h"
 #include "support/toolkit_locale.h"
+#include "support/wmprops.h"
 #include "support/xerrors.h"
 #include "support/xmholders.h"
 
 #include <Xm/Container.h>
 #include <Xm/MainW.h>
+#include <Xm/Protocols.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
@@ -83,6 +86,7 @@ void fm_startup(int& argc, char** argv) {
     fonts_as_font_sets(XtDisplay(top_level));
     install_x_error_handler();
     follow_destroyed_windows(XtDisplay(top_level));
+    mark_own_windows(XtDisplay(top_level));
 
     ResourceList main_r;
     main_r.add(XmNwidth, 600).add(XmNheight, 450);
@@ -122,6 +126,11 @@ void fm_startup(int& argc, char** argv) {
     DrawFileArea();
     scan_for_smb();
 
+    // The window manager's close ends the program as File/Exit does, not by the toolkit.
+    XtVaSetValues(top_level, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    XmAddWMProtocolCallback(
+        top_level, XmInternAtom(XtDisplay(top_level), const_cast<char*>("WM_DELETE_WINDOW"), False),
+        fm_close_CB, nullptr);
     XtRealizeWidget(top_level);
     watch_main_window(top_level);
     utf8_window_name(top_level);

@@ -17,6 +17,15 @@
 #include <cstdlib>
 #include <string>
 
+void fm_exit() {
+    // A Samba restart between its stop and its start would leave the server stopped.
+    if (!smb_end_after_restart()) exit(0);
+}
+
+void fm_close_CB(Widget, XtPointer, XtPointer) {
+    fm_exit();
+}
+
 namespace {
 
 struct menu_command {
@@ -31,7 +40,7 @@ const menu_command menu_commands[] = {
     {menu_move, MoveFile, [] { MoveFile(nullptr); }},
     {menu_delete, DeleteFile, nullptr},
     {menu_info, display_info, [] { display_info(current_wd.c_str()); }},
-    {menu_exit, nullptr, [] { exit(0); }},
+    {menu_exit, nullptr, fm_exit},
     {menu_find, nullptr, FindFileDialog},
     {menu_smb_server, nullptr, SMB_server_config},
     {menu_smb_add_share, SMB_add_share, [] { SMB_add_share(nullptr); }},

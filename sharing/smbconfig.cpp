@@ -16,6 +16,7 @@ std::vector<smb_share_params> smb_all_shares;
 int smb_n_shares = 0;
 int tmp_is_shared = 0;
 smb_tmp_params smb_tmp_section;
+smb_file_layout smb_file_order;
 bool smb_printers_present = false, smb_homes_present = false;
 int smb_conf_exists = 0;
 int smb_is_running = 0;
@@ -46,81 +47,142 @@ bool parse_flag(const std::string& value, unsigned char& flag) {
     return false;
 }
 
-enum class section_kind { global, printers, homes, tmp, share, ignored };
+using section_kind = smb_section_kind;
+using F = smb_field;
+
+// A flag's line sets its field only when Samba takes its value.
+F flag_setting(const std::string& value, unsigned char& flag, F field) {
+    return parse_flag(value, flag) ? field : F::none;
+}
 
 // "read only" and "writable" are one setting to Samba, seen from two sides.
-void set_writable(const std::string& value, unsigned char& writable, unsigned char* read_only) {
+F set_writable(const std::string& value, unsigned char& writable, unsigned char* read_only) {
     unsigned char w = writable;
-    if (!parse_flag(value, w)) return;
+    if (!parse_flag(value, w)) return F::none;
     writable = w;
     if (read_only) *read_only = !w;
+    return F::writable;
 }
 
-void set_read_only(const std::string& value, unsigned char& writable, unsigned char* read_only) {
+F set_read_only(const std::string& value, unsigned char& writable, unsigned char* read_only) {
     unsigned char r = 0;
-    if (!parse_flag(value, r)) return;
+    if (!parse_flag(value, r)) return F::none;
     writable = !r;
     if (read_only) *read_only = r;
+    return F::writable;
 }
 
-// The settings that [printers] and the share records both model; false for any other key.
-// A printers record has no "read only" of its own: `read_only` is null for it.
+// The settings that [printers] and the share records both model: the field a line sets, or
+// none for any other key and for a value Samba would not take. A printers record has no
+// "read only" of its own: `read_only` is null for it.
 template <typename Record>
-bool section_setting(Record& r, unsigned char* read_only, const std::string& key,
-                     const std::string& value) {
+F section_setting(Record& r, unsigned char* read_only, const std::string& key,
+                  const std::string& value) {
     if (key == "comment") {
         r.comment = value;
-    } else if (key == "browseable" || key == "browsable") {
-        parse_flag(value, r.browseable);
-    } else if (key == "public" || key == "guestok") {
-        parse_flag(value, r.bpublic);
-    } else if (key == "writable" || key == "writeable" || key == "writeok") {
-        set_writable(value, r.writable, read_only);
-    } else if (key == "readonly") {
-        set_read_only(value, r.writable, read_only);
-    } else if (key == "printable") {
-        parse_flag(value, r.printable);
-    } else if (key == "createmode" || key == "createmask") {
-        // A mask that is no octal number is ignored, and the section keeps what it had.
-        if (octal_mask(value)) r.create_mode = value;
-    } else {
-        return false;
+        return F::comment;
     }
-    return true;
+    if (key == "browseable" || key == "browsable")
+        return flag_setting(value, r.browseable, F::browseable);
+    if (key == "public" || key == "guestok") return flag_setting(value, r.bpublic, F::bpublic);
+    if (key == "writable" || key == "writeable" || key == "writeok")
+        return set_writable(value, r.writable, read_only);
+    if (key == "readonly") return set_read_only(value, r.writable, read_only);
+    if (key == "printable") return flag_setting(value, r.printable, F::printable);
+    if (key == "createmode" || key == "createmask") {
+        // A mask that is no octal number is ignored, and the section keeps what it had.
+        if (!octal_mask(value)) return F::none;
+        r.create_mode = value;
+        return F::create_mode;
+    }
+    return F::none;
 }
 
-bool printers_setting(smb_printer_params& p, const std::string& key, const std::string& value) {
+F printers_setting(smb_printer_params& p, const std::string& key, const std::string& value) {
     return section_setting(p, nullptr, key, value);
 }
 
-// The settings a share record models ([homes] has no path, write list or printer); false
-// for any other key.
-bool share_setting(smb_share_params& s, bool homes, const std::string& key,
-                   const std::string& value) {
-    if (section_setting(s, &s.read_only, key, value)) return true;
+// The settings a share record models ([homes] has no path, write list or printer).
+F share_setting(smb_share_params& s, bool homes, const std::string& key, const std::string& value) {
+    F f = section_setting(s, &s.read_only, key, value);
+    if (f != F::none) return f;
     if (key == "validusers") {
         s.valid_users = value;
-    } else if (homes) {
-        return false;
-    } else if (key == "path" || key == "directory") {
-        s.path = value;
-    } else if (key == "writelist") {
-        s.write_list = value;
-    } else if (key == "printer" || key == "printername") {
-        s.printer = value;
-    } else {
-        return false;
+        return F::valid_users;
     }
-    return true;
+    if (homes) return F::none;
+    if (key == "path" || key == "directory") {
+        s.path = value;
+        return F::path;
+    }
+    if (key == "writelist") {
+        s.write_list = value;
+        return F::write_list;
+    }
+    if (key == "printer" || key == "printername") {
+        s.printer = value;
+        return F::printer;
+    }
+    return F::none;
 }
 
-// The modelled fields of `from` over those of `to`; `to` keeps its name and kept settings.
+// The modelled fields of `from` over those of `to`; `to` keeps its name, its kept settings
+// and its place in the file.
 void take_share_fields(smb_share_params& to, const smb_share_params& from) {
     std::string name = std::move(to.name);
     smb_kept_settings kept = std::move(to.kept);
+    int file_id = to.file_id;
     to = from;
     to.name = std::move(name);
     to.kept = std::move(kept);
+    to.file_id = file_id;
+    to.set_by_user = 0;
+}
+
+bool is_comment(std::string_view line) {
+    size_t b = 0;
+    while (b < line.size() && is_blank(line[b]))
+        ++b;
+    return b < line.size() && (line[b] == ';' || line[b] == '#');
+}
+
+// A line that ends in "\" (blanks may follow) goes on in the next one: the backslash and
+// the blanks after it are dropped. Returns whether it does, cutting them off.
+bool strip_continuation(std::string& line) {
+    size_t e = line.size();
+    while (e > 0 && is_blank(line[e - 1]))
+        --e;
+    if (e == 0 || line[e - 1] != '\\') return false;
+    line.resize(e - 1);
+    return true;
+}
+
+// Calls `line` with each logical line of `text`: carriage returns dropped, continuation lines
+// joined.
+template <typename Line> void each_line(std::string_view text, Line line) {
+    std::string logical;
+    bool continuing = false;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        bool ended = nl != std::string_view::npos;
+        std::string_view physical = text.substr(pos, (ended ? nl : text.size()) - pos);
+        pos = ended ? nl + 1 : text.size();
+
+        // Carriage returns are not seen at all, wherever they stand.
+        std::string piece;
+        piece.reserve(physical.size());
+        for (char c : physical)
+            if (c != '\r') piece.push_back(c);
+
+        if (!continuing) logical.clear();
+        bool comment = !continuing && is_comment(piece);
+        logical += piece;
+        // Only a line with a line end can go on; a comment never does.
+        continuing = ended && !comment && strip_continuation(logical);
+        if (!continuing) line(logical);
+    }
+    if (continuing) line(logical);
 }
 
 struct parser {
@@ -134,15 +196,36 @@ struct parser {
     smb_printer_params printer_defaults;
     bool printers_seen = false, homes_seen = false;
 
+    // Included files are read where their line stands, as Samba reads them; their lines set
+    // the model but are no lines of the file.
+    bool follow_includes = false;
+    bool placing = true;
+    int include_depth = 0;
+
     parser() {
         for (size_t i = 0; i < smb_all_shares.size(); ++i)
             by_name.emplace(lowered(smb_all_shares[i].name), i);
     }
 
+    // The section the lines read now belong to, in the file's layout.
+    smb_file_section& placed() {
+        std::vector<smb_file_section>& sections = smb_file_order.sections;
+        if (sections.empty()) sections.emplace_back(); // lines before any header: [global]
+        return sections.back();
+    }
+
+    void keep_line(std::string_view text, F field = F::none, std::string_view key = {}) {
+        if (!placing) return;
+        placed().lines.push_back({std::string(text), field, std::string(key)});
+    }
+
     void header(std::string_view line) {
         // line[0] is '['; the name runs to the first ']', the rest of the line is ignored.
         size_t close = line.find(']', 1);
-        if (close == std::string_view::npos) return;
+        if (close == std::string_view::npos) {
+            keep_line(line); // Samba skips it; it stays where it was
+            return;
+        }
         std::string_view name = line.substr(1, close - 1);
         std::string special = folded(name);
         if (special.empty()) {
@@ -176,51 +259,100 @@ struct parser {
             if (added) {
                 smb_share_params record = share_defaults;
                 record.name = std::string(name);
+                record.file_id = static_cast<int>(smb_all_shares.size());
                 smb_all_shares.push_back(std::move(record));
                 smb_n_shares = static_cast<int>(smb_all_shares.size());
             }
             share = it->second;
         }
+        if (!placing) return;
+        smb_file_section placed_section;
+        placed_section.kind = kind;
+        placed_section.share_id = kind == section_kind::share ? static_cast<int>(share) : -1;
+        placed_section.header = std::string(line);
+        smb_file_order.sections.push_back(std::move(placed_section));
     }
 
-    bool global_setting(const std::string& key, const std::string& value) {
+    // The field the line sets; `also_kept` when the line is besides kept as a setting the
+    // model has no field for.
+    F global_setting(const std::string& key, const std::string& value, bool& also_kept) {
         smb_global_params& g = smb_global_section;
         if (key == "allowhosts" || key == "hostsallow") {
             g.allow_hosts = value;
-        } else if (key == "encryptpasswords") {
-            parse_flag(value, g.encrypt_passwords);
-        } else if (key == "loadprinters") {
-            parse_flag(value, g.load_printers);
-        } else if (key == "passwordserver") {
-            g.password_server = value;
-        } else if (key == "workgroup") {
-            g.workgroup = value;
-        } else if (key == "security") {
-            return security(lowered(value));
-        } else {
-            // Kept where it stands, and the default of the sections that follow. [printers]
-            // is never browseable unless it says so itself.
-            share_setting(share_defaults, false, key, value);
-            if (key != "browseable" && key != "browsable")
-                printers_setting(printer_defaults, key, value);
-            return false;
+            return F::allow_hosts;
         }
-        return true;
+        if (key == "encryptpasswords")
+            return flag_setting(value, g.encrypt_passwords, F::encrypt_passwords);
+        if (key == "loadprinters") return flag_setting(value, g.load_printers, F::load_printers);
+        if (key == "passwordserver") {
+            g.password_server = value;
+            return F::password_server;
+        }
+        if (key == "workgroup") {
+            g.workgroup = value;
+            return F::workgroup;
+        }
+        if (key == "security") return security(lowered(value), also_kept);
+        // Kept where it stands, and the default of the sections that follow. [printers] is
+        // never browseable unless it says so itself.
+        share_setting(share_defaults, false, key, value);
+        if (key != "browseable" && key != "browsable")
+            printers_setting(printer_defaults, key, value);
+        return F::none;
     }
 
-    // The dialog's three levels are modelled; the others Samba knows are kept as they are,
-    // and one it does not know is kept beside what was set before (Samba ignores it).
-    static bool security(const std::string& level) {
+    // The dialog's three levels are modelled; the others Samba knows are kept as well (the
+    // line is still the one a level chosen in the dialog replaces), and one it does not
+    // know is kept beside what was set before (Samba ignores it).
+    static F security(const std::string& level, bool& also_kept) {
         smb_global_params& g = smb_global_section;
         if (level == "user" || level == "share" || level == "server") {
             g.security_user = level == "user";
             g.security_share = level == "share";
             g.security_server = level == "server";
-            return true;
+            return F::security;
         }
-        if (level == "ads" || level == "domain" || level == "auto")
+        if (level == "ads" || level == "domain" || level == "auto") {
             g.security_user = g.security_share = g.security_server = 0;
-        return false;
+            also_kept = true;
+            return F::security;
+        }
+        return F::none;
+    }
+
+    // "copy = NAME" gives the section what the share NAME, read before it, holds so far;
+    // the lines after it may change it again. The line itself is kept in its place.
+    void copy_section(const std::string& value) {
+        if (kind != section_kind::share && kind != section_kind::homes) return;
+        auto it = by_name.find(lowered(value));
+        if (it == by_name.end() || (kind == section_kind::share && it->second == share)) return;
+        const smb_share_params from = smb_all_shares[it->second];
+        if (kind == section_kind::share) {
+            take_share_fields(smb_all_shares[share], from);
+        } else {
+            take_share_fields(smb_homes_section, from);
+            smb_homes_section.path.clear(); // [homes] has none of these
+            smb_homes_section.write_list.clear();
+            smb_homes_section.printer.clear();
+        }
+    }
+
+    // A file named by an absolute path without substitutions (Samba's %m and the like name
+    // a file per client, which no one file stands for), read where the line stands.
+    void include(const std::string& path) {
+        if (!follow_includes || path.empty() || path[0] != '/' ||
+            path.find('%') != std::string::npos || include_depth >= 16)
+            return;
+        struct stat st;
+        FdHolder fd = open_regular_file(path, st);
+        std::string text;
+        if (!fd || !read_rest(fd.get(), text)) return;
+        bool was_placing = placing;
+        placing = false;
+        ++include_depth;
+        each_line(text, [this](std::string_view l) { line(l); });
+        --include_depth;
+        placing = was_placing;
     }
 
     smb_kept_settings* kept_of_section() {
@@ -243,28 +375,35 @@ struct parser {
 
     void setting(std::string_view line) {
         size_t eq = line.find('=');
-        if (eq == std::string_view::npos) return;
+        if (eq == std::string_view::npos) {
+            keep_line(line); // Samba skips it; it stays where it was
+            return;
+        }
         std::string key = folded(line.substr(0, eq));
         std::string value = value_of(line.substr(eq + 1));
-        bool modelled = false;
+        F field = F::none;
+        bool also_kept = false;
+        if (key == "copy") copy_section(value);
+        if (key == "include") include(value);
         switch (kind) {
         case section_kind::global:
-            modelled = global_setting(key, value);
+            field = global_setting(key, value, also_kept);
             break;
         case section_kind::printers:
-            modelled = printers_setting(smb_printers_section, key, value);
+            field = printers_setting(smb_printers_section, key, value);
             break;
         case section_kind::homes:
-            modelled = share_setting(smb_homes_section, true, key, value);
+            field = share_setting(smb_homes_section, true, key, value);
             break;
         case section_kind::share:
-            modelled = share_setting(smb_all_shares[share], false, key, value);
+            field = share_setting(smb_all_shares[share], false, key, value);
             break;
         case section_kind::tmp: // kept whole: the model has no fields for it
         case section_kind::ignored:
             break;
         }
-        if (modelled || key.empty()) return;
+        keep_line(line, field, trimmed(line.substr(0, eq)));
+        if ((field != F::none && !also_kept) || key.empty()) return;
         if (smb_kept_settings* kept = kept_of_section())
             kept->push_back({std::string(trimmed(line.substr(0, eq))),
                              std::string(trimmed(line.substr(eq + 1)))});
@@ -276,7 +415,7 @@ struct parser {
         size_t b = 0;
         while (b < raw.size() && is_blank(raw[b]))
             ++b;
-        std::string_view text = raw.substr(b);
+        std::string_view text = trimmed(raw.substr(b));
         if (text.empty() || text[0] == ';' || text[0] == '#') return;
         if (text[0] == '[')
             header(text);
@@ -284,24 +423,6 @@ struct parser {
             setting(text);
     }
 };
-
-bool is_comment(std::string_view line) {
-    size_t b = 0;
-    while (b < line.size() && is_blank(line[b]))
-        ++b;
-    return b < line.size() && (line[b] == ';' || line[b] == '#');
-}
-
-// A line that ends in "\" (blanks may follow) goes on in the next one: the backslash and
-// the blanks after it are dropped. Returns whether it does, cutting them off.
-bool strip_continuation(std::string& line) {
-    size_t e = line.size();
-    while (e > 0 && is_blank(line[e - 1]))
-        --e;
-    if (e == 0 || line[e - 1] != '\\') return false;
-    line.resize(e - 1);
-    return true;
-}
 
 } // namespace
 
@@ -313,37 +434,22 @@ void smb_reset_model() {
     smb_n_shares = 0;
     tmp_is_shared = 0;
     smb_tmp_section = smb_tmp_params();
+    smb_file_order = smb_file_layout();
     smb_printers_present = smb_homes_present = false;
     smb_conf_exists = 0;
     smb_is_running = 0;
 }
 
-void smb_parse_config(std::string_view text) {
+void smb_parse_config(std::string_view text, bool follow_includes) {
     smb_global_section.from_file = true;
     parser p;
-    std::string logical;
-    bool continuing = false;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        bool ended = nl != std::string_view::npos;
-        std::string_view physical = text.substr(pos, (ended ? nl : text.size()) - pos);
-        pos = ended ? nl + 1 : text.size();
-
-        // Carriage returns are not seen at all, wherever they stand.
-        std::string piece;
-        piece.reserve(physical.size());
-        for (char c : physical)
-            if (c != '\r') piece.push_back(c);
-
-        if (!continuing) logical.clear();
-        bool comment = !continuing && is_comment(piece);
-        logical += piece;
-        // Only a line with a line end can go on; a comment never does.
-        continuing = ended && !comment && strip_continuation(logical);
-        if (!continuing) p.line(logical);
-    }
-    if (continuing) p.line(logical);
+    p.follow_includes = follow_includes;
+    each_line(text, [&p](std::string_view l) { p.line(l); });
+    // What the file gave, for the writer to tell what the dialogs changed since.
+    smb_file_order.global = smb_global_section;
+    smb_file_order.printers = smb_printers_section;
+    smb_file_order.homes = smb_homes_section;
+    smb_file_order.shares = smb_all_shares;
 }
 
 bool smb_read_config_file(const std::string& path) {
@@ -359,7 +465,7 @@ bool smb_read_config_file(const std::string& path) {
         return false;
     }
     smb_conf_exists = 1;
-    smb_parse_config(text);
+    smb_parse_config(text, true);
     return true;
 }
 
@@ -388,4 +494,12 @@ smb_share_params smb_global_share_defaults(const smb_global_params& g) {
     for (const smb_kept_setting& k : g.kept)
         share_setting(d, false, folded(k.name), value_of(k.value));
     return d;
+}
+
+smb_field_set smb_global_share_fields(const smb_global_params& g) {
+    smb_field_set set = 0;
+    smb_share_params scratch;
+    for (const smb_kept_setting& k : g.kept)
+        set |= smb_bit(share_setting(scratch, false, folded(k.name), value_of(k.value)));
+    return set & ~smb_bit(F::none);
 }

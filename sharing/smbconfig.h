@@ -24,6 +24,34 @@ struct smb_kept_setting {
 };
 using smb_kept_settings = std::vector<smb_kept_setting>;
 
+// The settings the model holds a field for, as one name each: a line of the file sets one
+// of these or none (then it is kept as it stands). "read only" and "writable" are one
+// setting seen from two sides.
+enum class smb_field : unsigned char {
+    none,
+    allow_hosts,
+    encrypt_passwords,
+    load_printers,
+    password_server,
+    workgroup,
+    security,
+    comment,
+    path,
+    valid_users,
+    write_list,
+    printer,
+    browseable,
+    bpublic,
+    writable,
+    printable,
+    create_mode,
+};
+// A set of fields, one bit each.
+using smb_field_set = unsigned;
+inline constexpr smb_field_set smb_bit(smb_field f) {
+    return 1u << static_cast<unsigned>(f);
+}
+
 struct smb_global_params {
     std::string allow_hosts;
     unsigned char encrypt_passwords = 1;
@@ -67,6 +95,12 @@ struct smb_share_params {
     unsigned char read_only = 1;
     std::string create_mode;
     smb_kept_settings kept;
+    // The share's sections in the file (smb_file_section::share_id), or -1 for a share added
+    // during the run.
+    int file_id = -1;
+    // Of a share added during the run: the fields the user typed or ticked. The others are
+    // left to what [global] gives every share.
+    smb_field_set set_by_user = 0;
 };
 
 // The [tmp] section as the file had it. While it stays shared it is written back with its own
@@ -74,6 +108,35 @@ struct smb_share_params {
 struct smb_tmp_params {
     bool read = false;
     smb_kept_settings kept;
+};
+
+// A line of the file as it stood: `text` is the logical line (continuations joined, no blanks
+// around it), `field` the modelled setting it set, if any, under the name `key` as written.
+struct smb_file_line {
+    std::string text;
+    smb_field field = smb_field::none;
+    std::string key;
+};
+
+enum class smb_section_kind { global, printers, homes, tmp, share, ignored };
+
+// A section of the file in its place: its header line ("" for the lines before the first
+// header) and its lines. A section named twice in the file stands twice here.
+struct smb_file_section {
+    smb_section_kind kind = smb_section_kind::global;
+    int share_id = -1; // for a share: smb_share_params::file_id
+    std::string header;
+    std::vector<smb_file_line> lines;
+};
+
+// The file the model was read from: its sections in order, and the modelled values as the
+// file gave them, so that the writer can tell what changed since.
+struct smb_file_layout {
+    std::vector<smb_file_section> sections;
+    smb_global_params global;
+    smb_printer_params printers;
+    smb_share_params homes;
+    std::vector<smb_share_params> shares; // by file_id
 };
 
 extern smb_global_params smb_global_section;
@@ -89,6 +152,8 @@ extern smb_tmp_params smb_tmp_section;
 // a model read from a file that had none writes none (a [homes] written unasked would
 // share every home directory). A model not read from a file writes both.
 extern bool smb_printers_present, smb_homes_present;
+// The file the model was read from (empty when it was not read from one).
+extern smb_file_layout smb_file_order;
 extern int smb_conf_exists; // /etc/smb.conf could be read at start-up
 extern int smb_is_running;  // /var/lock/subsys/smb could be opened at start-up
 
@@ -108,13 +173,16 @@ void smb_reset_model();
 // opened or is no regular file counts as no file. Returns whether it was read; sets
 // smb_conf_exists accordingly.
 bool smb_read_config_file(const std::string& path);
-// Applies the text of a configuration file to the model as it stands.
-void smb_parse_config(std::string_view text);
+// Applies the text of a configuration file to the model as it stands; with
+// `follow_includes`, the files its include lines name are read where those lines stand.
+void smb_parse_config(std::string_view text, bool follow_includes = false);
 // The share settings that the [global] of `g` gives every section read after it, on a
 // record whose strings are all empty. The model's records hold what Samba gave each section
 // where the file had it: a section that stood before a [global] setting one of these did not
 // get it, and must not get it from the written file.
 smb_share_params smb_global_share_defaults(const smb_global_params& g);
+// The share fields that the [global] of `g` sets for every section after it.
+smb_field_set smb_global_share_fields(const smb_global_params& g);
 
 // Whether two section names are the same to Samba's eye for a share the user names:
 // equal ignoring case and blanks.

@@ -24,6 +24,7 @@
 #include <Xm/ToggleB.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 Widget smb_form = nullptr, smb_notebook = nullptr;
@@ -331,6 +332,8 @@ struct listed_share {
 struct list_dialog {
     Widget shell = nullptr;
     Widget list = nullptr;
+    Widget remove = nullptr;
+    int picked = 0; // the position the user picked, from 1; 0 for none
     std::vector<listed_share> items;
 };
 
@@ -517,6 +520,12 @@ smb_share_params new_share(const new_share_fields& f) {
     s.read_only = !writable;
     s.printable = f.printable;
     s.create_mode.clear();
+    // What the user ticked; a toggle left off leaves the setting to [global] where it has
+    // one. The texts are written when they hold something.
+    if (f.browseable) s.set_by_user |= smb_bit(smb_field::browseable);
+    if (f.bpublic) s.set_by_user |= smb_bit(smb_field::bpublic);
+    if (f.writable || f.read_only) s.set_by_user |= smb_bit(smb_field::writable);
+    if (f.printable) s.set_by_user |= smb_bit(smb_field::printable);
     return s;
 }
 
@@ -628,6 +637,31 @@ void remove_share_at(size_t index) {
     smb_n_shares = static_cast<int>(smb_all_shares.size());
 }
 
+namespace {
+
+// "Remove share" can be pressed, by the mouse or by Return, only while a share is picked:
+// the list opens with its keyboard outline on the first entry and nothing selected.
+void remove_follows_selection(Widget, XtPointer client, XtPointer call) {
+    auto* d = static_cast<list_dialog*>(client);
+    auto* cb = static_cast<XmListCallbackStruct*>(call);
+    d->picked = cb && cb->selected_item_count > 0 ? cb->item_position : 0;
+    XtSetSensitive(d->remove, d->picked > 0);
+}
+
+// Return in the list selects the entry under the keyboard outline, without telling, before
+// the default button is pressed. Without an earlier pick that selection is taken back, so
+// nothing is removed; after one, the entry under the outline is the pick.
+void return_in_list(Widget, XtPointer client, XtPointer call) {
+    auto* d = static_cast<list_dialog*>(client);
+    auto* cb = static_cast<XmListCallbackStruct*>(call);
+    if (d->picked == 0)
+        XmListDeselectAllItems(d->list);
+    else if (cb)
+        d->picked = cb->item_position;
+}
+
+} // namespace
+
 void SMB_list_shares() {
     auto* d = new list_dialog;
     d->shell = dialog_shell("smb_list_shell", "List SMB Shares");
@@ -653,6 +687,10 @@ void SMB_list_shares() {
 
     Widget remove = button_at("Remove share", bb, 190, 80, 110, 30);
     XtAddCallback(remove, XmNactivateCallback, local_remove_CB, d);
+    d->remove = remove;
+    XtSetSensitive(remove, False);
+    XtAddCallback(d->list, XmNsingleSelectionCallback, remove_follows_selection, d);
+    XtAddCallback(d->list, XmNdefaultActionCallback, return_in_list, d);
     Widget cancel = button_at("Cancel", bb, 190, 130, 110, 30);
     XtAddCallback(cancel, XmNactivateCallback, local_cancel_CB, d->shell);
     dialog_keys(bb, remove, cancel);
@@ -665,16 +703,10 @@ void SMB_list_shares() {
 
 void local_remove_CB(Widget, XtPointer client, XtPointer) {
     auto* d = static_cast<list_dialog*>(client);
-    int* positions = nullptr;
-    int count = 0;
-    int position = 0;
-    if (XmListGetSelectedPos(d->list, &positions, &count) && count > 0) position = positions[0];
-    XtFree(reinterpret_cast<char*>(positions));
+    // Nothing picked, nothing to do: the dialog stays for a pick.
+    int position = d->picked;
     bool picked = position >= 1 && static_cast<size_t>(position) <= d->items.size();
-    if (!picked) {
-        close_dialog(d->shell);
-        return;
-    }
+    if (!picked) return;
     listed_share item = d->items[static_cast<size_t>(position - 1)];
 
     // The item names what it showed; another dialog, or another program, may have removed
@@ -751,12 +783,28 @@ void smb_restart() {
     XtAddCallback(box, XmNcancelCallback, smb_restart_cancelCB, nullptr);
 }
 
+namespace {
+
+// Restarts between their stop and the end of their start, and whether the program is to end
+// once the last of them is over.
+int restarts_running = 0;
+bool end_after_restarts = false;
+
+void restart_over() {
+    busy_end();
+    --restarts_running;
+    if (end_after_restarts && restarts_running == 0) exit(0);
+}
+
+} // namespace
+
 // Stop, a pause of five seconds, start: each step from the event loop, so the windows redraw
 // and answer meanwhile.
 void smb_restart_okCB(Widget w, XtPointer, XtPointer) {
     fputs("Restarting...\n", stderr);
     // The windows answer while the scripts run, and show the watch until the start has ended.
     busy_begin();
+    ++restarts_running;
     close_dialog(w);
     XtAppContext loop = XtWidgetToApplicationContext(top_level);
     auto overdue = [](const std::string& message) { share_warning(nullptr, message); };
@@ -766,10 +814,23 @@ void smb_restart_okCB(Widget w, XtPointer, XtPointer) {
             after_pause(loop, 5000, [loop, overdue] {
                 run_init_script_watched(
                     loop, smb_init_script, "start", init_script_overdue_ms,
-                    [](bool) { busy_end(); }, overdue);
+                    [](bool) { restart_over(); },
+                    [overdue](const std::string& message) {
+                        // The start runs, and is left to finish without the program.
+                        if (end_after_restarts) exit(0);
+                        overdue(message);
+                    });
             });
         },
         overdue);
+}
+
+bool smb_end_after_restart() {
+    if (restarts_running == 0) return false;
+    if (!end_after_restarts)
+        fputs("quorvel: ending once the Samba restart has started the server again\n", stderr);
+    end_after_restarts = true;
+    return true;
 }
 
 void smb_restart_cancelCB(Widget w, XtPointer, XtPointer) {

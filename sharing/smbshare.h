@@ -81,4 +81,8 @@ void share_warning(Widget over, const std::string& text);
 // Shows the question whether to restart the Samba daemons; returns at once.
 void smb_restart();
 void smb_restart_okCB(Widget w, XtPointer client, XtPointer call);
+// When a restart is between its stop and the end of its start, the program ends only once
+// the start is over (the windows go on showing the watch): true, and it says so on standard
+// error. False when no restart runs: the caller ends the program itself.
+bool smb_end_after_restart();
 void smb_restart_cancelCB(Widget w, XtPointer client, XtPointer call);

@@ -76,11 +76,10 @@ bool read_whole(const std::string& path, std::string& out) {
     return fd && read_rest(fd.get(), out);
 }
 
-// Makes `backup` the old contents of `old`: a second name of the same file where the
-// system allows it, else a copy. Either way the earlier backup is replaced in one rename.
-bool keep_backup(const std::string& old, const file_owner& owner, bool copy,
-                 const std::string& backup) {
-    std::string temp;
+// A second name beside `backup` for the old contents of `old`: a hard link where the system
+// allows it, else a copy. Its name is left in `temp`; the backup itself is not touched yet.
+bool prepare_backup(const std::string& old, const file_owner& owner, bool copy,
+                    const std::string& backup, std::string& temp) {
     if (!copy) {
         for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
             std::string name = lexical_parent(backup) + "/." + last_name(backup) + "." +
@@ -102,13 +101,14 @@ bool keep_backup(const std::string& old, const file_owner& owner, bool copy,
         std::string data;
         if (!read_whole(old, data) || !write_temp_beside(backup, owner, data, temp)) return false;
     }
-    if (rename(temp.c_str(), backup.c_str()) != 0) {
-        int saved = errno;
-        unlink(temp.c_str());
-        errno = saved;
-        return false;
-    }
     return true;
+}
+
+void unlink_keeping_errno(const std::string& path) {
+    if (path.empty()) return;
+    int saved = errno;
+    unlink(path.c_str());
+    errno = saved;
 }
 
 } // namespace
@@ -142,27 +142,25 @@ bool final_target(const std::string& path, std::string& out) {
 bool replace_file_keeping_backup(const std::string& target, const std::string& backup,
                                  std::string_view data, std::string& reason) {
     ignore_file_size_signal no_sigxfsz;
-    auto fail = [&reason](const std::string& what, const std::string& temp) {
+    std::string temp, kept;
+    auto fail = [&reason, &temp, &kept](const std::string& what) {
         reason = "cannot " + what + ": " + strerror(errno);
-        if (!temp.empty()) {
-            int saved = errno;
-            unlink(temp.c_str());
-            errno = saved;
-        }
+        unlink_keeping_errno(temp);
+        unlink_keeping_errno(kept);
         return false;
     };
     const std::string writing = "write " + target, keeping = "keep " + backup;
 
     // A link in place of the file stays: the file it leads to is replaced.
     std::string real;
-    if (!final_target(target, real)) return fail(writing, "");
+    if (!final_target(target, real)) return fail(writing);
     bool linked = real != target;
     struct stat st;
     bool exists = stat(real.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return fail(writing, "");
+    if (!exists && errno != ENOENT) return fail(writing);
     if (exists && !S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return fail(writing, "");
+        return fail(writing);
     }
     file_owner owner;
     if (exists) {
@@ -174,13 +172,22 @@ bool replace_file_keeping_backup(const std::string& target, const std::string& b
         owner.gid = getegid();
     }
 
-    // The old file is never renamed away: the backup is a second name or a copy of it, and
-    // the new file replaces it in one rename, so the path always names a whole file.
-    std::string temp;
-    if (!write_temp_beside(real, owner, data, temp)) return fail(writing, "");
-    if (exists && !keep_backup(real, owner, linked, backup)) return fail(keeping, temp);
-    if (rename(temp.c_str(), real.c_str()) != 0) return fail(writing, temp);
+    // The old file is never renamed away, and the earlier backup stays until the new file
+    // is in place: the new file and a second name of the old one are made beside them,
+    // the new file takes the old one's place in one rename, and only then does the second
+    // name replace the backup. A step that fails leaves both files as they were.
+    if (!write_temp_beside(real, owner, data, temp)) return fail(writing);
+    if (exists && !prepare_backup(real, owner, linked, backup, kept)) return fail(keeping);
+    if (rename(temp.c_str(), real.c_str()) != 0) return fail(writing);
+    temp.clear();
     sync_dir(lexical_parent(real));
+    if (exists && rename(kept.c_str(), backup.c_str()) != 0) {
+        // The old contents go back where they were, so nothing has changed after all.
+        int saved = errno;
+        if (rename(kept.c_str(), real.c_str()) == 0) kept.clear();
+        errno = saved;
+        return fail(keeping);
+    }
     if (exists && lexical_parent(backup) != lexical_parent(real)) sync_dir(lexical_parent(backup));
     return true;
 }

@@ -62,7 +62,6 @@ path = $home/pub
 browseable = no
 printable = no
 public = no
-writable = no
 read only = yes"
 [ "$section" = "$want"$'\n' ] || [ "$section" = "$want" ] || fail "section is: $section"
 cmp -s /etc/smb.conf.old "$fixture" || fail "/etc/smb.conf.old is not the old file"
@@ -93,7 +92,8 @@ wait_until test -s "$QUORVEL_NS_DIR/calls.log"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 
 echo "- two copies each add a share, and a hand edit made meanwhile stays"
-# add_share_by_keys WINDOW PATH NAME: Share / Add SMB share in that copy's window.
+# add_share_by_keys WINDOW PATH NAME [restart]: Share / Add SMB share in that copy's window,
+# then Don't Restart, or Restart (Return, the default) when a fourth argument is given.
 add_share_by_keys() {
     win=$1
     open_share_item 1
@@ -102,18 +102,27 @@ add_share_by_keys() {
     xdotool type --delay 10 "$2"
     xdotool key Tab; xdotool type --delay 10 "$3"
     xdotool key Return
-    dont_restart
+    if [ -n "${4:-}" ]; then
+        local q
+        q=$(wait_for_window '^Restart SMB server\?$') || fail "no restart question"
+        xdotool windowfocus --sync "$q"; sleep 0.2
+        xdotool key Return
+    else
+        dont_restart
+    fi
 }
 HOME=$home "$bin" 2>>"$E2E_TMP/stderr" & pid_a=$!; E2E_PIDS+=("$pid_a")
 HOME=$home "$bin" 2>>"$E2E_TMP/stderr" & pid_b=$!; E2E_PIDS+=("$pid_b")
 win_a= win_b=
 for _ in $(seq 300); do
-    [ -n "$win_a" ] || win_a=$(xdotool search --onlyvisible --pid "$pid_a" --name '^quorvel: ' 2>/dev/null | head -n1 || true)
-    [ -n "$win_b" ] || win_b=$(xdotool search --onlyvisible --pid "$pid_b" --name '^quorvel: ' 2>/dev/null | head -n1 || true)
+    [ -n "$win_a" ] || win_a=$(xdotool search --all --onlyvisible --pid "$pid_a" --name '^quorvel: ' 2>/dev/null | head -n1 || true)
+    [ -n "$win_b" ] || win_b=$(xdotool search --all --onlyvisible --pid "$pid_b" --name '^quorvel: ' 2>/dev/null | head -n1 || true)
     [ -n "$win_a" ] && [ -n "$win_b" ] && break
     sleep 0.1
 done
 [ -n "$win_a" ] && [ -n "$win_b" ] || fail "the two main windows did not come up"
+# Each window names its own process: the two searches find two windows, not one twice.
+[ "$win_a" != "$win_b" ] || fail "both searches found the one window $win_a"
 printf '[hand]\npath = /srv/hand\n' >>/etc/smb.conf
 add_share_by_keys "$win_a" "$home/pub" "from-a"
 add_share_by_keys "$win_b" "$home/pub2" "from-b"
@@ -122,6 +131,37 @@ for section in hand from-a from-b media; do
 done
 testparm -s /etc/smb.conf >/dev/null 2>&1 || fail "testparm refuses the final file"
 kill "$pid_a" "$pid_b"; wait "$pid_a" "$pid_b" 2>/dev/null || true
+
+echo "- File/Exit during the restart's pause: the program ends only after the start"
+: >"$QUORVEL_NS_DIR/calls.log"
+HOME=$home "$bin" 2>>"$E2E_TMP/stderr" & pid=$!; E2E_PIDS+=("$pid")
+win=$(wait_for_window '^quorvel: ') || fail "no main window"
+add_share_by_keys "$win" "$home/pub" "restarted" true
+# stop_logged: the stand-in has logged the stop, so the five-second pause has begun.
+stop_logged() { grep -q "smb stop" "$QUORVEL_NS_DIR/calls.log"; }
+wait_until stop_logged || fail "no stop: $(cat "$QUORVEL_NS_DIR/calls.log")"
+# ends_after_start: the program ends with status 0, and the stand-in logged stop, then start.
+ends_after_start() {
+    wait_for_exit "$pid"
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status: $EXIT_STATUS; stand-in log:" \
+        "$(cat "$QUORVEL_NS_DIR/calls.log"); standard error: $(tail -n 3 "$E2E_TMP/stderr")"
+    [ "$(cut -d' ' -f1-2 "$QUORVEL_NS_DIR/calls.log")" = "/etc/rc.d/init.d/smb stop
+/etc/rc.d/init.d/smb start" ] || fail "stand-in log: $(cat "$QUORVEL_NS_DIR/calls.log")"
+}
+xdotool windowfocus --sync "$win"
+xdotool key F10; sleep 0.3
+xdotool key Down; sleep 0.3 # the File menu open
+xdotool key x               # Exit, by its mnemonic
+ends_after_start
+
+echo "- the window manager's close of the main window during the pause: the same"
+: >"$QUORVEL_NS_DIR/calls.log"
+HOME=$home "$bin" 2>>"$E2E_TMP/stderr" & pid=$!; E2E_PIDS+=("$pid")
+win=$(wait_for_window '^quorvel: ') || fail "no main window"
+add_share_by_keys "$win" "$home/pub2" "closed" true
+wait_until stop_logged || fail "no stop: $(cat "$QUORVEL_NS_DIR/calls.log")"
+"$QUORVEL_WM_CLOSE" "$win"
+ends_after_start
 
 echo "- an unprivileged user has no Share menu: the same keys reach Help"
 cp /etc/smb.conf "$E2E_TMP/before.conf"

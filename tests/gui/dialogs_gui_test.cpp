@@ -5,10 +5,13 @@
 #include "commands/dircmd.h"
 #include "commands/filecmd.h"
 #include "commands/findfile.h"
+#include "messages/errormsg.h"
 #include "support/dialogs.h"
 #include "support/xmholders.h"
 
 #include <X11/Shell.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <Xm/BulletinB.h>
 #include <Xm/DialogS.h>
 #include <Xm/MessageB.h>
@@ -17,6 +20,8 @@
 #include <Xm/ToggleB.h>
 
 #include <functional>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +70,70 @@ TEST(DialogKit, ShellIsAPopUpOfTheTopLevelThatAWindowManagerCloseDestroys) {
     close_by_window_manager(shell);
     EXPECT_TRUE(gone) << "the record goes with the shell";
     EXPECT_TRUE(popups("kit_shell").empty());
+}
+
+namespace {
+
+// The process a window says it belongs to (_NET_WM_PID), or -1; and the machine
+// (WM_CLIENT_MACHINE), or "".
+long window_pid(Widget shell) {
+    Display* dpy = XtDisplay(shell);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(dpy, XtWindow(shell), XInternAtom(dpy, "_NET_WM_PID", False), 0, 1,
+                           False, XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+        data && n == 1 && format == 32)
+        pid = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return pid;
+}
+
+std::string window_machine(Widget shell) {
+    XTextProperty text{};
+    std::string out;
+    if (XGetWMClientMachine(XtDisplay(shell), XtWindow(shell), &text) && text.value)
+        out = reinterpret_cast<const char*>(text.value);
+    if (text.value) XFree(text.value);
+    return out;
+}
+
+} // namespace
+
+TEST(DialogKit, EveryShellNamesItsProcessAndMachine) {
+    std::vector<char> host(256, '\0');
+    ASSERT_EQ(gethostname(host.data(), host.size() - 1), 0);
+    struct shell_case {
+        const char* what;
+        std::function<Widget()> open;
+    };
+    const shell_case cases[] = {
+        {"the main window", [] { return top_level; }},
+        {"a pop-up shell of the dialog kit",
+         [] {
+             dir_create_func();
+             pump();
+             std::vector<Widget> shells = popups();
+             return shells.empty() ? nullptr : shells.back();
+         }},
+        {"the dialog shell of a message box",
+         [] {
+             NoCanDo(3);
+             pump();
+             std::vector<Widget> shells = popups();
+             return shells.empty() ? nullptr : shells.back();
+         }},
+    };
+    for (const shell_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Widget shell = c.open();
+        ASSERT_NE(shell, nullptr);
+        ASSERT_TRUE(XtIsRealized(shell));
+        EXPECT_EQ(window_pid(shell), static_cast<long>(getpid()));
+        EXPECT_EQ(window_machine(shell), std::string(host.data()));
+    }
 }
 
 TEST(DialogKit, RecordGoesWhenTheShellIsDestroyedByItsOwnButton) {

@@ -390,7 +390,9 @@ void expect_key_table(
         ASSERT_NE(shell, nullptr);
         Widget where = part(c.dialog, shell, c.part);
         ASSERT_NE(where, nullptr);
-        EXPECT_EQ(buttons_pressed(shell, where, c.key), std::vector<std::string>{c.presses});
+        std::vector<std::string> want;
+        if (c.presses) want.push_back(c.presses);
+        EXPECT_EQ(buttons_pressed(shell, where, c.key), want);
         close_every_window();
     }
 }

@@ -100,7 +100,7 @@ void press_key(Widget w, KeySym sym);
 std::vector<std::string> buttons_pressed(Widget shell, Widget where, KeySym sym);
 
 // A row of a dialog's key table: the key pressed at a part of the dialog, and the label of
-// the one push button it presses.
+// the one push button it presses (null: none).
 struct key_case {
     const char* dialog;
     const char* part;

@@ -79,7 +79,8 @@ const std::vector<share_dialog>& share_dialogs() {
          }},
         {"List shares", [] { return the_new("smb_list_shell", SMB_list_shares); },
          [](Widget s, const std::string& p) {
-             return p == "list" ? list_list : named(s, "smb_list_bb." + p);
+             if (p == "picked list") XmListSelectPos(list_list, 1, True);
+             return p == "list" || p == "picked list" ? list_list : named(s, "smb_list_bb." + p);
          }},
         {"NFS server", [] { return the_new("NFS_server_config_popup", nfs_server_config); },
          [](Widget s, const std::string& p) {
@@ -106,7 +107,8 @@ const std::vector<key_case> share_key_cases = {
     {"Add share", "toggle", XK_Return, "Add share"},
     {"Add share", "Help", XK_Return, "Help"},
     {"Add share", "Cancel", XK_Escape, "Cancel"},
-    {"List shares", "list", XK_Return, "Remove share"},
+    {"List shares", "list", XK_Return, nullptr}, // nothing picked, nothing removed
+    {"List shares", "picked list", XK_Return, "Remove share"},
     {"List shares", "list", XK_Escape, "Cancel"},
     {"List shares", "Cancel", XK_Return, "Cancel"},
     {"NFS server", "toggle", XK_Return, "OK"},

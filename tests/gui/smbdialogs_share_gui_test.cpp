@@ -13,6 +13,7 @@
 #include "tests/support/smb_model.h"
 #include "tests/support/test_support.h"
 
+#include <X11/keysym.h>
 #include <Xm/BulletinB.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
@@ -24,6 +25,7 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -553,14 +555,15 @@ TEST(SmbServerDialog, TwoDialogsEachActOnTheirOwnWidgets) {
     click(named(first, "SMB_topform.OK"));
     dont_restart();
     EXPECT_EQ(smb_global_section.workgroup, "FIRST");
-    EXPECT_NE(read_file(conf).find("\nworkgroup = FIRST\n"), std::string::npos);
+    // In the file's own line, under the name as the file wrote it.
+    EXPECT_NE(read_file(conf).find("\nWorkGroup = FIRST\n"), std::string::npos);
     ASSERT_EQ(popups("SMB_server_config_popup").size(), 1u);
     EXPECT_EQ(smb_form, named(second, "SMB_topform")) << "the second stands as it was";
 
     click(named(second, "SMB_topform.OK"));
     dont_restart();
     EXPECT_EQ(smb_global_section.workgroup, "SECOND");
-    EXPECT_NE(read_file(conf).find("\nworkgroup = SECOND\n"), std::string::npos);
+    EXPECT_NE(read_file(conf).find("\nWorkGroup = SECOND\n"), std::string::npos);
     EXPECT_EQ(smb_form, nullptr) << "no dialog stands";
 }
 
@@ -588,77 +591,117 @@ TEST(SmbServerDialog, OkUnchangedLeavesSambasConfigurationAsItWas) {
     }
 }
 
+namespace {
+
+// A file whose order carries meaning: an include at the top of [global] with local lines
+// after it, a template before [homes] and a share that copy it, an include inside a share,
+// a parameter set twice in one section. The included files go beside it, under /etc of the
+// test's own namespace.
+std::string layered_file() {
+    write_file("/etc/quorvel-site.conf",
+               "workgroup = SITE\nprinting = bsd\nload printers = no\nguest ok = yes\n");
+    write_file("/etc/quorvel-share.conf", "force user = nobody\nread only = no\n");
+    return "[global]\ninclude = /etc/quorvel-site.conf\nworkgroup = OFFICE\nprinting = cups\n"
+           "load printers = yes\nencrypt passwords = no\nsecurity = user\n"
+           "server string = first\nserver string = second\n"
+           "[template]\nread only = no\nbrowseable = no\ncreate mask = 0660\n"
+           "comment = From the template\n"
+           "[printers]\npath = /var/spool/samba\nprintable = yes\n"
+           "[homes]\ncopy = template\nvalid users = %S\n"
+           "[data]\ncopy = template\npath = /srv/data\ncomment = once\ncomment = twice\n"
+           "[projects]\npath = /srv/projects\ninclude = /etc/quorvel-share.conf\n"
+           "browseable = yes\n[tmp]\npath = /tmp\n[media]\npath = /srv/media\n";
+}
+
+} // namespace
+
 TEST(SmbServerDialog, EachChangeChangesItsOwnParametersAndNothingElse) {
     if (!have_testparm()) GTEST_SKIP() << "testparm is not installed";
-    start_with(read_file(std::string(QUORVEL_SMB_FIXTURES) + "/hand-edited.conf").c_str(), true);
-    struct step {
-        const char* what;
-        std::function<void()> act; // on the SMB server dialog just opened, before OK
-        std::set<std::string> changed;
+    const std::pair<const char*, std::function<std::string()>> files[] = {
+        {"a file edited by hand",
+         [] { return read_file(std::string(QUORVEL_SMB_FIXTURES) + "/hand-edited.conf"); }},
+        {"a file whose order carries meaning", layered_file},
     };
-    auto text = [](Widget* field, const char* value) {
-        return [field, value] { type_into(*field, value); };
-    };
-    auto flip = [](Widget* toggle) { return [toggle] { set_toggle(*toggle, !is_set(*toggle)); }; };
-    auto choose = [](Widget* toggle) { return [toggle] { set_toggle(*toggle, true); }; };
-    const step steps[] = {
-        {"Allow hosts", text(&smb_g_t1, "10.1.1."), {"global: hosts allow"}},
-        {"Encrypt Passwords", flip(&smb_g_t2), {"global: encrypt passwords"}},
-        {"Load printers", flip(&smb_g_t3), {"global: load printers"}},
-        {"Password server", text(&smb_g_t4, "pdc2"), {"global: password server"}},
-        {"Security Share", choose(&smb_g_t5b), {"global: map to guest"}},
-        // Leaving a choice takes back the lines it wrote: Share's guest mapping, Server's id
-        // range (the backend written is Samba's default).
-        {"Security Server",
-         choose(&smb_g_t5c),
-         {"global: security", "global: map to guest", "global: idmap config * : range"}},
-        {"Security User",
-         choose(&smb_g_t5a),
-         {"global: security", "global: idmap config * : range"}},
-        {"Workgroup", text(&smb_g_t6, "NEWGROUP"), {"global: workgroup"}},
-        {"Printers comment", text(&smb_p_t1, "The printers"), {"printers: comment"}},
-        {"Printers Browseable (Samba keeps [printers] unbrowseable)", flip(&smb_p_t2), {}},
-        {"Printers Public", flip(&smb_p_t3), {"printers: guest ok"}},
-        {"Printers Printable (always printable)", flip(&smb_p_t4), {}},
-        {"Printers Writable", flip(&smb_p_t5), {"printers: read only"}},
-        {"Printers create mode", text(&smb_p_t6, "0644"), {"printers: create mask"}},
-        {"Home Dirs comment", text(&smb_h_t1, "Your home"), {"homes: comment"}},
-        {"Home Dirs Browseable", flip(&smb_h_t2), {"homes: browseable"}},
-        {"Home Dirs Read only", flip(&smb_h_t3), {"homes: read only"}},
-        {"Home Dirs create mode", text(&smb_h_t4, "0600"), {"homes: create mask"}},
-        {"Share /tmp off", flip(&smb_tmp_share), {"[tmp]"}},
-        {"Share /tmp on", flip(&smb_tmp_share), {"[tmp]"}},
-    };
-    for (const step& s : steps) {
-        SCOPED_TRACE(s.what);
-        samba_dump before = samba_configuration(conf);
-        Widget shell = open_server_dialog();
-        s.act();
-        press_ok(shell);
-        EXPECT_TRUE(popups("SMB_server_config_popup").empty()) << "written";
-        EXPECT_EQ(samba_differences(before, samba_configuration(conf)), s.changed);
-    }
+    for (const auto& [file_name, file_text] : files) {
+        SCOPED_TRACE(file_name);
+        start_with(file_text().c_str(), true);
+        struct step {
+            const char* what;
+            std::function<void()> act; // on the SMB server dialog just opened, before OK
+            std::set<std::string> changed;
+        };
+        auto text = [](Widget* field, const char* value) {
+            return [field, value] { type_into(*field, value); };
+        };
+        auto flip = [](Widget* toggle) {
+            return [toggle] { set_toggle(*toggle, !is_set(*toggle)); };
+        };
+        auto choose = [](Widget* toggle) { return [toggle] { set_toggle(*toggle, true); }; };
+        const step steps[] = {
+            {"OK unchanged", [] {}, {}},
+            {"Allow hosts", text(&smb_g_t1, "10.1.1."), {"global: hosts allow"}},
+            {"Encrypt Passwords", flip(&smb_g_t2), {"global: encrypt passwords"}},
+            {"Load printers", flip(&smb_g_t3), {"global: load printers"}},
+            {"Password server", text(&smb_g_t4, "pdc2"), {"global: password server"}},
+            {"Security Share", choose(&smb_g_t5b), {"global: map to guest"}},
+            // Leaving a choice takes back the lines it wrote: Share's guest mapping, Server's id
+            // range (the backend written is Samba's default).
+            {"Security Server",
+             choose(&smb_g_t5c),
+             {"global: security", "global: map to guest", "global: idmap config * : range"}},
+            {"Security User",
+             choose(&smb_g_t5a),
+             {"global: security", "global: idmap config * : range"}},
+            {"Workgroup", text(&smb_g_t6, "NEWGROUP"), {"global: workgroup"}},
+            {"Printers comment", text(&smb_p_t1, "The printers"), {"printers: comment"}},
+            {"Printers Browseable (Samba keeps [printers] unbrowseable)", flip(&smb_p_t2), {}},
+            {"Printers Public", flip(&smb_p_t3), {"printers: guest ok"}},
+            {"Printers Printable (always printable)", flip(&smb_p_t4), {}},
+            {"Printers Writable", flip(&smb_p_t5), {"printers: read only"}},
+            {"Printers create mode", text(&smb_p_t6, "0644"), {"printers: create mask"}},
+            {"Home Dirs comment", text(&smb_h_t1, "Your home"), {"homes: comment"}},
+            {"Home Dirs Browseable", flip(&smb_h_t2), {"homes: browseable"}},
+            {"Home Dirs Read only", flip(&smb_h_t3), {"homes: read only"}},
+            {"Home Dirs create mode", text(&smb_h_t4, "0600"), {"homes: create mask"}},
+            {"Share /tmp off", flip(&smb_tmp_share), {"[tmp]"}},
+            {"Share /tmp on", flip(&smb_tmp_share), {"[tmp]"}},
+        };
+        for (const step& s : steps) {
+            SCOPED_TRACE(s.what);
+            samba_dump before = samba_configuration(conf);
+            Widget shell = open_server_dialog();
+            s.act();
+            press_ok(shell);
+            EXPECT_TRUE(popups("SMB_server_config_popup").empty()) << "written";
+            int status = -1;
+            EXPECT_EQ(samba_differences(before, samba_configuration(conf, &status)), s.changed);
+            EXPECT_TRUE(exited_with(status, 0)) << read_file(conf);
+        }
 
-    // A share added and one removed: that section, and nothing else.
-    samba_dump before = samba_configuration(conf);
-    Widget add = open_add_dialog();
-    type_into(smb_new_path, "/srv/added");
-    type_into(smb_new_share_name, "added");
-    click(named(add, "SMB_add_bb.smb_add_ok"));
-    dont_restart();
-    EXPECT_EQ(samba_differences(before, samba_configuration(conf)),
-              std::set<std::string>{"[added]"});
-    before = samba_configuration(conf);
-    Widget list = open_list_dialog();
-    int position = 0;
-    for (size_t i = 0; i < smb_all_shares.size(); ++i)
-        if (smb_all_shares[i].name == "media") position = static_cast<int>(i) + 1 + tmp_is_shared;
-    ASSERT_GT(position, 0);
-    XmListSelectPos(list_list, position, False);
-    click(named(list, "smb_list_bb.Remove share"));
-    dont_restart();
-    EXPECT_EQ(samba_differences(before, samba_configuration(conf)),
-              std::set<std::string>{"[media]"});
+        // A share added and one removed: that section, and nothing else.
+        samba_dump before = samba_configuration(conf);
+        Widget add = open_add_dialog();
+        type_into(smb_new_path, "/srv/added");
+        type_into(smb_new_share_name, "added");
+        click(named(add, "SMB_add_bb.smb_add_ok"));
+        dont_restart();
+        EXPECT_EQ(samba_differences(before, samba_configuration(conf)),
+                  std::set<std::string>{"[added]"});
+        before = samba_configuration(conf);
+        Widget list = open_list_dialog();
+        int position = 0;
+        for (size_t i = 0; i < smb_all_shares.size(); ++i)
+            if (smb_all_shares[i].name == "media")
+                position = static_cast<int>(i) + 1 + tmp_is_shared;
+        ASSERT_GT(position, 0);
+        XmListSelectPos(list_list, position, True);
+        click(named(list, "smb_list_bb.Remove share"));
+        dont_restart();
+        int status = -1;
+        EXPECT_EQ(samba_differences(before, samba_configuration(conf, &status)),
+                  std::set<std::string>{"[media]"});
+        EXPECT_TRUE(exited_with(status, 0)) << read_file(conf);
+    }
 }
 
 TEST(SmbServerDialog, OkOverAFileChangedElsewhereWritesNothingAndShowsTheFile) {
@@ -713,7 +756,7 @@ TEST(SmbServerDialog, AFailedWriteIsShownAndTheDialogStays) {
               std::vector<std::string>{"cannot write /etc/smb.conf: Read-only file system"});
     EXPECT_EQ(popups("SMB_add_share_popup").size(), 1u);
     Widget list = open_list_dialog();
-    XmListSelectPos(list_list, 2, False);
+    XmListSelectPos(list_list, 2, True);
     click(named(list, "smb_list_bb.Remove share"));
     EXPECT_EQ(warnings_over(list),
               std::vector<std::string>{"cannot write /etc/smb.conf: Read-only file system"});
@@ -736,6 +779,34 @@ TEST(SmbServerDialog, ServerSecurityWithoutEncryptedPasswordsIsRefused) {
     set_toggle(smb_g_t2, true);
     press_ok(shell);
     EXPECT_NE(read_file(conf).find("\nsecurity = domain\n"), std::string::npos);
+}
+
+TEST(SmbServerDialog, AMemberOfADomainKeepsEncryptedPasswords) {
+    // Samba refuses the whole file when a domain or ADS member does not encrypt passwords.
+    for (const char* level : {"ads", "domain"}) {
+        SCOPED_TRACE(level);
+        start_with(
+            ("[global]\nsecurity = " + std::string(level) + "\nrealm = EXAMPLE.COM\n").c_str(),
+            true);
+        std::string file = read_file(conf);
+        Widget shell = open_server_dialog();
+        ASSERT_TRUE(is_set(smb_g_t2));
+        set_toggle(smb_g_t2, false);
+        click(named(shell, "SMB_topform.OK"));
+        EXPECT_EQ(warnings_over(shell),
+                  std::vector<std::string>{"nothing written: security = " + std::string(level) +
+                                           " needs Encrypt Passwords"});
+        EXPECT_EQ(read_file(conf), file);
+        EXPECT_FALSE(path_exists(backup));
+        EXPECT_TRUE(questions().empty());
+        EXPECT_EQ(smb_global_section.encrypt_passwords, 1) << "the model as it was";
+        close_warnings_over(shell);
+        // Choosing User as well makes it no member: written.
+        set_toggle(smb_g_t5a, true);
+        press_ok(shell);
+        EXPECT_NE(read_file(conf).find("\nsecurity = user\n"), std::string::npos);
+        EXPECT_NE(read_file(conf).find("\nencrypt passwords = no\n"), std::string::npos);
+    }
 }
 
 TEST(SmbServerDialog, ReturnInEveryFieldOfEveryPagePressesOk) {
@@ -894,7 +965,7 @@ TEST(AddShareDialog, AddsAShareWithEveryFieldAndWritesIt) {
                                         "path = " + fixture_home() + "/alpha", "printer = laser2",
                                         "valid users = alice bob", "write list = @staff",
                                         "browseable = yes", "printable = yes", "public = yes",
-                                        "writable = yes", "read only = no"}));
+                                        "read only = no"}));
     // Samba reads it as written.
     EXPECT_EQ(samba_says(conf, "Team Docs", "path"), fixture_home() + "/alpha");
     EXPECT_EQ(samba_says(conf, "Team Docs", "read only"), "No");
@@ -902,6 +973,44 @@ TEST(AddShareDialog, AddsAShareWithEveryFieldAndWritesIt) {
     EXPECT_EQ(samba_says(conf, "Team Docs", "comment"), "Shared by the team");
     int status = run_and_read_lines({"testparm", "-s", conf}, [](const std::string&) {});
     EXPECT_TRUE(exited_with(status, 0));
+}
+
+TEST(AddShareDialog, WhatTheUserLeftAloneIsGlobals) {
+    if (!have_testparm()) GTEST_SKIP() << "testparm is not installed";
+    start_with("[global]\ncomment = From global\ncreate mask = 0664\nbrowseable = no\n"
+               "guest ok = yes\n[old]\npath = /srv/old\n",
+               true);
+    struct typed_case {
+        const char* what;
+        const char* comment; // typed, or empty
+        bool tick_browseable;
+        const char* want_comment;
+        const char* want_browseable;
+    };
+    const typed_case cases[] = {
+        {"nothing typed or ticked", "", false, "From global", "No"},
+        {"a comment typed", "Typed", false, "Typed", "No"},
+        {"Browseable ticked", "", true, "From global", "Yes"},
+    };
+    int n = 0;
+    for (const typed_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = "new" + std::to_string(++n);
+        Widget shell = open_add_dialog();
+        type_into(smb_new_path, "/srv/" + name);
+        type_into(smb_new_share_name, name);
+        if (*c.comment) type_into(smb_new_comment, c.comment);
+        if (c.tick_browseable) set_toggle(smb_new_browseable, true);
+        click(named(shell, "SMB_add_bb.smb_add_ok"));
+        dont_restart();
+        EXPECT_EQ(samba_says(conf, name, "comment"), c.want_comment);
+        EXPECT_EQ(samba_says(conf, name, "create mask"), "0664");
+        EXPECT_EQ(samba_says(conf, name, "browseable"), c.want_browseable);
+        EXPECT_EQ(samba_says(conf, name, "guest ok"), "Yes") << "Public left off: [global]'s";
+        EXPECT_EQ(samba_says(conf, name, "path"), "/srv/" + name);
+    }
+    int status = run_and_read_lines({"testparm", "-s", conf}, [](const std::string&) {});
+    EXPECT_TRUE(exited_with(status, 0)) << read_file(conf);
 }
 
 TEST(AddShareDialog, ReadOnlyWinsAndARelativePathIsMadeAbsolute) {
@@ -1026,8 +1135,9 @@ std::vector<std::string> share_names() {
     return out;
 }
 
+// As a click would: the list's selection callback runs.
 void pick(Widget list, int position) {
-    XmListSelectPos(list, position, False);
+    XmListSelectPos(list, position, True);
 }
 
 const char three_shares[] = "[global]\n[tmp]\n[one]\npath = /srv/1\n[two]\npath = /srv/2\n"
@@ -1062,14 +1172,28 @@ TEST(ListSharesDialog, StandsAsBuiltWithTmpFirst) {
     XtVaGetValues(named(shell, "smb_list_bb"), XmNinitialFocus, &focus, nullptr);
     EXPECT_EQ(focus, sw) << "the keys start in the list";
 
-    // Cancel, and Remove share with nothing picked, close and write nothing.
+    // Cancel closes and writes nothing. With nothing picked, Remove share cannot be pressed,
+    // and Return in the list, where the keys start, removes nothing: the dialog stays.
     click(named(shell, "smb_list_bb.Cancel"));
+    std::string file = read_file(conf);
     shell = open_list_dialog();
-    click(named(shell, "smb_list_bb.Remove share"));
-    EXPECT_TRUE(popups("smb_list_shell").empty());
+    Widget remove = named(shell, "smb_list_bb.Remove share");
+    EXPECT_FALSE(XtIsSensitive(remove));
+    press_key(list_list, XK_Return);
+    click(remove); // an activation that reaches it anyway
+    EXPECT_EQ(popups("smb_list_shell").size(), 1u);
     EXPECT_EQ(share_names(), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(read_file(conf), file);
     EXPECT_FALSE(path_exists(backup));
     EXPECT_TRUE(questions().empty());
+    // A pick makes it pressable; Return then removes the share picked.
+    pick(list_list, 3);
+    EXPECT_TRUE(XtIsSensitive(remove));
+    press_key(list_list, XK_Return);
+    EXPECT_TRUE(popups("smb_list_shell").empty());
+    EXPECT_EQ(share_names(), (std::vector<std::string>{"one", "three"}));
+    ASSERT_EQ(questions().size(), 1u);
+    dont_restart();
 
     start_with("[global]\n", true);
     shell = open_list_dialog();
@@ -1127,9 +1251,10 @@ TEST(ListSharesDialog, RemovesThePickedShareTheLastTakingItsPlace) {
         dont_restart();
         std::string written = read_file(conf);
         EXPECT_EQ(written.find("[tmp]") != std::string::npos, r.tmp_after == 1);
-        // The shares stand in the file in their new order.
+        // The shares left stand in the file in the file's order, whatever the model's.
         size_t at = 0;
-        for (const std::string& name : r.left) {
+        for (const std::string name : {"one", "two", "three"}) {
+            if (std::find(r.left.begin(), r.left.end(), name) == r.left.end()) continue;
             size_t found = written.find("[" + name + "]", at);
             EXPECT_NE(found, std::string::npos) << name;
             at = found;

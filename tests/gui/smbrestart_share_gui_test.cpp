@@ -267,6 +267,17 @@ TEST_F(SmbWriteFault, FileSizeLimit) {
     setrlimit(RLIMIT_FSIZE, &old);
 }
 
+TEST_F(SmbWriteFault, AnImmutableFileKeepsTheEarlierBackup) {
+    // The new file and the new backup can be made beside it; only the last step, the new
+    // file taking its place, fails. The earlier backup must still be there, as it was.
+    const std::string older = "; the backup of an earlier write\n[older]\npath = /srv/older\n";
+    write_file("/etc/smb.conf.old", older);
+    ASSERT_TRUE(exited_with(run_and_wait({"chattr", "+i", "/etc/smb.conf"}), 0));
+    expect_refused("Operation not permitted");
+    EXPECT_EQ(read_file("/etc/smb.conf.old"), older);
+    run_and_wait({"chattr", "-i", "/etc/smb.conf"});
+}
+
 TEST_F(SmbRestart, ALinkedConfigurationStaysALink) {
     ASSERT_EQ(rename("/etc/smb.conf", "/etc/smb-real.conf"), 0);
     ASSERT_EQ(symlink("smb-real.conf", "/etc/smb.conf"), 0);

@@ -95,27 +95,43 @@ class SmbCommit : public ::testing::Test {
 
 } // namespace
 
-TEST_F(SmbCommit, TheFileIsNeverMissingAndAFailedRenameKeepsItWhole) {
+TEST_F(SmbCommit, TheFileIsNeverMissingAndAFailedRenameKeepsBothFilesWhole) {
     std::string before = read_file(conf_);
-    write_file(old_, "an older backup\n");
-    watched = conf_;
-
-    fail_rename_onto = conf_;
-    smb_outcome out = smb_commit_change(conf_, old_, add("second"), false);
-    EXPECT_FALSE(out.written);
-    EXPECT_EQ(out.message, "cannot write " + conf_ + ": " + strerror(EIO));
-    EXPECT_EQ(read_file(conf_), before) << "byte for byte the old file";
-    EXPECT_EQ(read_file(old_), before) << "the backup is the previous file";
-    EXPECT_EQ(share_names(), (std::vector<std::string>{"first"})) << "the model as it was";
-    EXPECT_EQ(watch_faults, std::vector<std::string>{});
-    std::vector<std::string> names;
-    run_and_read_lines({"ls", "-A", dir_.path()},
-                       [&](const std::string& n) { names.push_back(n); });
-    EXPECT_EQ(names, (std::vector<std::string>{"smb.conf", "smb.conf.old"})) << "no temporary left";
+    const std::string older = "an older backup\n";
+    struct step {
+        const char* what;
+        std::string onto; // the rename that fails
+        std::string message;
+    };
+    const step steps[] = {
+        {"the new file taking the old one's place", conf_,
+         "cannot write " + conf_ + ": " + strerror(EIO)},
+        {"the new backup taking the earlier one's place", old_,
+         "cannot keep " + old_ + ": " + strerror(EIO)},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.what);
+        write_file(old_, older);
+        watched = conf_;
+        fail_rename_onto = s.onto;
+        smb_outcome out = smb_commit_change(conf_, old_, add("second"), false);
+        EXPECT_FALSE(out.written);
+        EXPECT_EQ(out.message, s.message);
+        EXPECT_EQ(read_file(conf_), before) << "byte for byte the old file";
+        EXPECT_EQ(read_file(old_), older) << "byte for byte the earlier backup";
+        EXPECT_EQ(share_names(), (std::vector<std::string>{"first"})) << "the model as it was";
+        EXPECT_EQ(watch_faults, std::vector<std::string>{});
+        std::vector<std::string> names;
+        run_and_read_lines({"ls", "-A", dir_.path()},
+                           [&](const std::string& n) { names.push_back(n); });
+        EXPECT_EQ(names, (std::vector<std::string>{"smb.conf", "smb.conf.old"}))
+            << "no temporary left";
+        watch_faults.clear();
+    }
 
     // The same write, let through: the file is replaced, and was there at every step.
     fail_rename_onto.clear();
-    out = smb_commit_change(conf_, old_, add("second"), false);
+    smb_outcome out = smb_commit_change(conf_, old_, add("second"), false);
     EXPECT_TRUE(out.written) << out.message;
     EXPECT_TRUE(file_has("[second]"));
     EXPECT_EQ(read_file(old_), before);

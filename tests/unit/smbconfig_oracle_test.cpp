@@ -244,6 +244,20 @@ std::vector<oracle_fixture> oracle_fixtures(const TempDir& dir) {
                "guest ok = yes\n[late]\npath = /srv/late\n[global]\nvalid users = %S\n"
                "[later]\npath = /srv/later\n[printers]\npath = /var/spool/samba\n");
     out.push_back({"a [global] after the shares", dir / "late-global.conf"});
+    // Order is meaning: an include at the top of [global] with local lines after it, a
+    // template before the sections that copy it, an include inside a share, a parameter
+    // set twice in one section.
+    write_file(dir / "site.conf", "workgroup = SITE\nprinting = bsd\nload printers = no\n");
+    write_file(dir / "layered.conf",
+               "[global]\ninclude = " + dir / "site.conf" +
+                   "\nworkgroup = OFFICE\nprinting = cups\nload printers = yes\n"
+                   "server string = first\nserver string = second\n"
+                   "[template]\nread only = no\nbrowseable = no\ncreate mask = 0660\n"
+                   "[homes]\ncopy = template\nvalid users = %S\n"
+                   "[data]\ncopy = template\npath = /srv/data\ncomment = once\ncomment = twice\n"
+                   "[projects]\npath = /srv/projects\ninclude = " +
+                   dir / "extra-share.conf" + "\nbrowseable = yes\n");
+    out.push_back({"order that carries meaning", dir / "layered.conf"});
     return out;
 }
 

@@ -242,6 +242,52 @@ TEST(SmbReader, FlagsAndSecurity) {
         expect_reads(c);
 }
 
+TEST(SmbReader, CopyAndIncludeGiveWhatSambaGives) {
+    TempDir dir;
+    std::string inc = dir / "inc.conf";
+    write_file(inc, "workgroup = INC\nguest ok = yes\n");
+    const reader_case cases[] = {
+        {"copy gives a share what the template holds so far; its own lines come after",
+         "[tpl]\nread only = no\ncomment = T\n[s]\ncopy = tpl\ncomment = own\n"
+         "[tpl]\nbrowseable = no\n",
+         {{"s0.name", "tpl"},
+          {"s0.read_only", "0"},
+          {"s0.writable", "1"},
+          {"s0.comment", "T"},
+          {"s0.browseable", "0"},
+          {"s1.name", "s"},
+          {"s1.read_only", "0"},
+          {"s1.writable", "1"},
+          {"s1.comment", "own"}}},
+        {"copy into [homes]",
+         "[tpl]\nbrowseable = no\npath = /srv\n[homes]\ncopy = TPL\n",
+         {{"s0.name", "tpl"}, {"s0.browseable", "0"}, {"s0.path", "/srv"}, {"h.browseable", "0"}}},
+        {"a copy of a section not read yet (Samba refuses the file), or of itself, gives nothing",
+         "[s]\ncopy = later\ncopy = s\n[later]\nbrowseable = no\n",
+         {{"s0.name", "s"}, {"s1.name", "later"}, {"s1.browseable", "0"}}},
+        {"an include is read where it stands",
+         "[global]\nworkgroup = A\ninclude = " + inc + "\n[s]\npath = /p\n",
+         {{"g.workgroup", "INC"}, {"s0.name", "s"}, {"s0.path", "/p"}, {"s0.bpublic", "1"}}},
+        {"local lines after an include win",
+         "[global]\ninclude = " + inc + "\nworkgroup = A\n",
+         {{"g.workgroup", "A"}}},
+        {"an include with a substitution, or a relative one, is not read",
+         "[global]\ninclude = " + dir / "%m.conf" + "\ninclude = inc.conf\n",
+         {}},
+    };
+    for (const reader_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir / "smb.conf", c.text);
+        ASSERT_TRUE(smb_read_config_file(dir / "smb.conf"));
+        EXPECT_EQ(dump_smb_model(), smb_model_with(c.changes));
+    }
+    // What an include brings is no line of the file: the writer keeps the include line only.
+    write_file(dir / "smb.conf", "[global]\ninclude = " + inc + "\n");
+    ASSERT_TRUE(smb_read_config_file(dir / "smb.conf"));
+    ASSERT_EQ(smb_file_order.sections.size(), 1u);
+    EXPECT_EQ(smb_file_order.sections[0].lines.size(), 1u);
+}
+
 TEST(SmbReaderFile, MissingEmptyDirectoryAndFifoCountAsTheyShould) {
     TempDir dir;
     smb_reset_model();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sharing/smbconfig.h"
+#include "sharing/smbshare.h"
 #include "sharing/smbwrite.h"
 
 #include "tests/support/smb_model.h"
@@ -236,93 +237,148 @@ TEST(SmbWriter, RoundTripKeepsTheModelAndTheBytes) {
     }
 }
 
-namespace {
-
-// The lines of the section that `header` opens in `text`, up to the empty line ending it.
-std::string section_text(const std::string& text, const std::string& header) {
-    size_t at = text.find("\n" + header + "\n");
-    if (at == std::string::npos) return "(no " + header + ")";
-    size_t end = text.find("\n\n", at + 1);
-    return text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
-}
-
-} // namespace
-
-TEST(SmbWriter, KeptSettingsComeBackAfterTheModelledOnes) {
-    struct kept_case {
+TEST(SmbWriter, LinesAndSectionsStayInTheirPlaces) {
+    struct placed_case {
         const char* what;
         std::string file;
-        void (*change)(); // what the dialogs did after reading, or null
-        std::string header;
-        std::string section;
+        void (*change)();    // what the dialogs did after reading, or null
+        std::string written; // everything after the header comment
     };
-    const kept_case cases[] = {
+    const placed_case cases[] = {
         {"unmodelled settings in file order, duplicates too, names as written",
          "[global]\nNetBIOS Name = filer\nworkgroup = W\nidmap config * : range = 1-2\n"
          "netbios name = filer2\n",
-         nullptr, "[global]",
-         "[global]\nencrypt passwords = yes\nload printers = yes\nworkgroup = W\n"
-         "NetBIOS Name = filer\nidmap config * : range = 1-2\nnetbios name = filer2\n"},
-        {"the file's own printing, log file and lock directory stand where the fixed ones would",
+         nullptr,
+         "[global]\nNetBIOS Name = filer\nworkgroup = W\nidmap config * : range = 1-2\n"
+         "netbios name = filer2\n\n"},
+        {"the file's own printing, log file and lock directory, every line of them",
          "[global]\nlock directory = /run/samba\nprinting = cups\nlog file = /a\nlog file = /b\n",
-         nullptr, "[global]",
-         "[global]\nencrypt passwords = yes\nload printers = yes\nprinting = cups\n"
-         "log file = /b\nlock directory = /run/samba\n"},
+         nullptr,
+         "[global]\nlock directory = /run/samba\nprinting = cups\nlog file = /a\n"
+         "log file = /b\n\n"},
+        {"an include at the top of [global] stays above the local lines",
+         "[global]\n  include = /etc/samba/site.conf\nworkgroup = OFFICE\nprinting = cups\n"
+         "load printers = yes\n",
+         nullptr,
+         "[global]\ninclude = /etc/samba/site.conf\nworkgroup = OFFICE\nprinting = cups\n"
+         "load printers = yes\n\n"},
+        {"sections in the file's order: a template before the shares that copy it, [homes] "
+         "after them, lines before any header before every header",
+         "server string = S\n[template]\nread only = no\n[data]\ncopy = template\npath = /srv\n"
+         "[homes]\ncopy = template\nbrowseable = no\n",
+         nullptr,
+         "server string = S\n\n[template]\nread only = no\n\n[data]\ncopy = template\n"
+         "path = /srv\n\n[homes]\ncopy = template\nbrowseable = no\n\n"},
+        {"a changed setting is written where its last line stood, with its name as written",
+         "[global]\nworkgroup = A\nrealm = R\nWorkGroup=B\nlog level = 1\n",
+         [] { smb_global_section.workgroup = "C"; },
+         "[global]\nworkgroup = A\nrealm = R\nWorkGroup = C\nlog level = 1\n\n"},
+        {"an unchanged one stays exactly as the file had it",
+         "[global]\nLoad Printers=Yes\n[data]\npath=/srv\n",
+         [] { smb_global_section.workgroup = ""; },
+         "[global]\nLoad Printers=Yes\n\n[data]\npath=/srv\n\n"},
+        {"a setting the file did not set goes at the end of its section's last header, and "
+         "encrypt passwords is written only when changed",
+         "[global]\nworkgroup = A\n[data]\npath = /srv\n[global]\nrealm = R\n",
+         [] { smb_global_section.load_printers = 0; },
+         "[global]\nworkgroup = A\n\n[data]\npath = /srv\n\n[global]\nrealm = R\n"
+         "load printers = no\n\n"},
         {"a security level the dialog does not offer is kept",
-         "[global]\nsecurity = ADS\nrealm = EXAMPLE.COM\n", nullptr, "[global]",
-         "[global]\nencrypt passwords = yes\nload printers = yes\nsecurity = ADS\n"
-         "realm = EXAMPLE.COM\n"},
-        {"a level chosen in the dialog replaces it",
+         "[global]\nsecurity = ADS\nrealm = EXAMPLE.COM\n", nullptr,
+         "[global]\nsecurity = ADS\nrealm = EXAMPLE.COM\n\n"},
+        {"a level chosen in the dialog replaces its line in its place",
          "[global]\nsecurity = ads\nmap to guest = Never\n",
-         [] { smb_global_section.security_user = 1; }, "[global]",
-         "[global]\nencrypt passwords = yes\nload printers = yes\nsecurity = user\n"
-         "map to guest = Never\n"},
-        {"Share writes its map to guest over the file's",
-         "[global]\nsecurity = ads\nmap to guest = Never\n",
-         [] { smb_global_section.security_share = 1; }, "[global]",
-         "[global]\nencrypt passwords = yes\nload printers = yes\nsecurity = user\n"
-         "map to guest = Bad User\n"},
+         [] { smb_global_section.security_user = 1; },
+         "[global]\nsecurity = user\nmap to guest = Never\n\n"},
+        {"Share gives the file's own map to guest its value",
+         "[global]\nmap to guest = Never\nsecurity = ads\n",
+         [] { smb_global_section.security_share = 1; },
+         "[global]\nmap to guest = Bad User\nsecurity = user\n\n"},
+        {"Share where the file maps no guests adds its line to the security line",
+         "[global]\nsecurity = ads\nrealm = R\n", [] { smb_global_section.security_share = 1; },
+         "[global]\nsecurity = user\nmap to guest = Bad User\nrealm = R\n\n"},
+        {"\"read only\" and \"writable\" are one setting: the file's line takes the new value",
+         "[homes]\nwritable = yes\n", [] { smb_homes_section.read_only = 1; },
+         "[homes]\nwritable = no\n\n"},
+        {"a mask emptied in the dialog loses its line",
+         "[homes]\ncreate mask = 0700\ncomment = H\n", [] { smb_homes_section.create_mode = ""; },
+         "[homes]\ncomment = H\n\n"},
         {"[printers] keeps its path and every other setting",
          "[printers]\npath = /var/spool/samba\nprintcap name = cups\nguest ok = yes\n", nullptr,
-         "[printers]",
-         "[printers]\nbrowseable = no\nprintable = yes\npublic = yes\nwritable = no\n"
-         "path = /var/spool/samba\nprintcap name = cups\n"},
+         "[printers]\npath = /var/spool/samba\nprintcap name = cups\nguest ok = yes\n\n"},
         {"a share keeps force group, masks and veto files",
          "[data]\npath = /srv\nforce group = staff\ndirectory mask = 2770\n"
          "veto files = /*.tmp/\n",
-         nullptr, "[data]",
-         "[data]\npath = /srv\nbrowseable = yes\nprintable = no\npublic = no\nwritable = no\n"
-         "read only = yes\nforce group = staff\ndirectory mask = 2770\nveto files = /*.tmp/\n"},
+         nullptr,
+         "[data]\npath = /srv\nforce group = staff\ndirectory mask = 2770\n"
+         "veto files = /*.tmp/\n\n"},
+        {"every section of a removed share goes, and only those",
+         "[a]\npath = /a\n[b]\npath = /b\n[A]\ncomment = again\n",
+         [] {
+             smb_all_shares.erase(smb_all_shares.begin());
+             smb_n_shares = 1;
+         },
+         "[b]\npath = /b\n\n"},
         {"[tmp] keeps its own settings while it stays shared",
-         "[tmp]\npath = /var/tmp\nread only = no\n", nullptr, "[tmp]",
-         "[tmp]\npath = /var/tmp\nread only = no\n"},
-        {"a [tmp] turned off and on again is the fixed block",
-         "[tmp]\npath = /var/tmp\n",
+         "[tmp]\npath = /var/tmp\nread only = no\n[data]\npath = /srv\n", nullptr,
+         "[tmp]\npath = /var/tmp\nread only = no\n\n[data]\npath = /srv\n\n"},
+        {"a [tmp] turned off and on again is the fixed block, after the file's sections",
+         "[tmp]\npath = /var/tmp\n[data]\npath = /srv\n",
          [] {
              tmp_is_shared = 0;
              smb_tmp_section = smb_tmp_params();
              tmp_is_shared = 1;
          },
-         "[tmp]",
-         "[tmp]\ncomment = Temporary file space\npath = /tmp\nread only = no\npublic = yes\n"
-         "create mode = 0755\n"},
+         "[data]\npath = /srv\n\n[tmp]\ncomment = Temporary file space\npath = /tmp\n"
+         "read only = no\npublic = yes\ncreate mode = 0755\n\n"},
+        {"a file without [global] gets one first for a global change", "[data]\npath = /srv\n",
+         [] { smb_global_section.workgroup = "W"; },
+         "[global]\nworkgroup = W\n\n[data]\npath = /srv\n\n"},
+        {"new sections after the file's: [printers] with its spool directory, [homes], [tmp], "
+         "then the shares added, each with only what changed",
+         "[data]\npath = /srv\n",
+         [] {
+             smb_printers_section.comment = "P";
+             smb_printers_present = true;
+             smb_homes_section.comment = "H";
+             smb_homes_present = true;
+             tmp_is_shared = 1;
+             smb_share_params s;
+             s.name = "new";
+             s.path = "/srv/new";
+             smb_all_shares.push_back(s);
+             smb_n_shares = 2;
+         },
+         "[data]\npath = /srv\n\n[printers]\npath = /var/spool/samba\nprintable = yes\n"
+         "comment = P\n\n[homes]\ncomment = H\n\n[tmp]\ncomment = Temporary file space\n"
+         "path = /tmp\nread only = no\npublic = yes\ncreate mode = 0755\n\n[new]\n"
+         "path = /srv/new\nbrowseable = yes\nprintable = no\npublic = no\nread only = yes\n\n"},
+        {"an added share leaves to [global] what the user did not set",
+         "[global]\ncomment = G\ncreate mask = 0664\nbrowseable = no\nread only = no\n",
+         [] {
+             new_share_fields f;
+             f.path = "/srv/n";
+             f.name = "n";
+             f.bpublic = true;
+             smb_all_shares.push_back(new_share(f));
+             smb_n_shares = 1;
+         },
+         "[global]\ncomment = G\ncreate mask = 0664\nbrowseable = no\nread only = no\n\n[n]\n"
+         "path = /srv/n\nprintable = no\npublic = yes\n\n"},
     };
-    for (const kept_case& c : cases) {
+    for (const placed_case& c : cases) {
         SCOPED_TRACE(c.what);
         smb_reset_model();
         smb_parse_config(c.file);
         if (c.change) c.change();
-        EXPECT_EQ(section_text(smb_config_text(), c.header), c.section);
+        std::string text = smb_config_text();
+        ASSERT_EQ(text.substr(0, header_lines.size()), header_lines);
+        EXPECT_EQ(text.substr(header_lines.size()), c.written);
     }
 
-    // A file without [printers] or [homes] gets none; a model of no file gets both.
+    // A model of no file gets [printers] and [homes] in the program's own layout.
     smb_reset_model();
-    smb_parse_config("[global]\n[data]\npath = /srv\n");
     std::string text = smb_config_text();
-    EXPECT_EQ(text.find("[printers]"), std::string::npos);
-    EXPECT_EQ(text.find("[homes]"), std::string::npos);
-    smb_reset_model();
-    text = smb_config_text();
     EXPECT_NE(text.find("\n[printers]\n"), std::string::npos);
     EXPECT_NE(text.find("\n[homes]\n"), std::string::npos);
 }
