@@ -1,5 +1,7 @@
 #include "tests/gui/harness.h"
 
+#include "browser/iconcursor.h"
+
 #include "browser/filearea.h"
 #include "browser/getdir.h"
 #include "browser/selection.h"
@@ -202,7 +204,7 @@ void show_dir(const std::string& path) {
 void refresh_with_focus_on(const std::string& name) {
     Widget icon = icon_named(name);
     ASSERT_NE(icon, nullptr) << "no icon " << name;
-    XmProcessTraversal(icon, XmTRAVERSE_CURRENT);
+    focus_icon(icon);
     pump();
     refresh();
     pump();
@@ -333,7 +335,11 @@ void press_key(Widget w, KeySym sym) {
     ASSERT_EQ(attrs.map_state, IsViewable) << XtName(shell) << " is not on the screen";
     XSetInputFocus(dpy, XtWindow(shell), RevertToParent, CurrentTime);
     pump();
-    XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+    // The icons take the keyboard only through the program's location cursor.
+    if (XtParent(w) == fm_container)
+        focus_icon(w);
+    else
+        XmProcessTraversal(w, XmTRAVERSE_CURRENT);
     pump();
     ASSERT_EQ(XmGetFocusWidget(w), w) << XtName(w) << " did not take the focus";
     // A gadget has no window: its manager takes the key and hands it to the gadget with the

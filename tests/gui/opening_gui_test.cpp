@@ -4,6 +4,7 @@
 #include "tests/gui/harness.h" // first: see there
 
 #include "browser/getdir.h"
+#include "browser/iconcursor.h"
 #include "browser/openfile.h"
 #include "browser/permission.h"
 #include "tests/support/test_support.h"
@@ -255,7 +256,7 @@ TEST(Focus, AfterOpeningByKeysTheArrowsMoveAmongTheNewIcons) {
         write_file(d / "inner" + "/" + n, "");
     show_dir(d.path());
     Widget inner = icon_named("inner");
-    XmProcessTraversal(inner, XmTRAVERSE_CURRENT);
+    focus_icon(inner);
     pump();
     ASSERT_EQ(XmGetFocusWidget(fm_container), inner);
 
