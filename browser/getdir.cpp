@@ -113,4 +113,3 @@ std::string getparent() {
     if (wd == "..") return "../..";
     return ".";
 }
-

@@ -159,6 +159,12 @@ void install_icon_keys() {
         {const_cast<char*>("QuorvelMoveCursor"), move_cursor_action},
     };
     XtAppAddActions(app, actions, XtNumber(actions));
+    // When the window takes the focus, the keyboard goes to the icon area (to the icon under
+    // the cursor, the one it can reach), not to the path field made before it.
+    if (fm_scroll1) {
+        ResourceList().add(XmNinitialFocus, fm_container).set_on(fm_scroll1);
+        ResourceList().add(XmNinitialFocus, fm_scroll1).set_on(XtParent(fm_scroll1));
+    }
     // Home and End alone, and with Ctrl, go to the first and the last icon; the arrows with
     // any modifier move one icon (one selection at a time: nothing to extend).
     XtOverrideTranslations(fm_container,

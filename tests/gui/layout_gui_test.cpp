@@ -7,6 +7,7 @@
 #include "browser/filearea.h"
 #include "browser/getdir.h"
 #include "browser/iconcursor.h"
+#include "support/childproc.h"
 #include "support/paths.h"
 #include "support/resourcelist.h"
 #include "tests/support/test_support.h"
@@ -284,20 +285,6 @@ handled_events press_return_burst(int times) {
         }
     }
     return seen;
-}
-
-// Presses and releases `sym` (with the modifiers of `state`) in the icon area: key events
-// delivered through the event loop to its window, as typing them there would be. Returns
-// the widget that has the focus after.
-Widget press_in_icon_area(KeySym sym, unsigned state = 0) {
-    Display* dpy = XtDisplay(fm_container);
-    XEvent ev = key_press_event(fm_container, sym);
-    ev.xkey.state = state;
-    XSendEvent(dpy, XtWindow(fm_container), True, KeyPressMask, &ev);
-    ev.xkey.type = KeyRelease;
-    XSendEvent(dpy, XtWindow(fm_container), True, KeyReleaseMask, &ev);
-    pump();
-    return XmGetFocusWidget(fm_container);
 }
 
 class IconLayout : public ::testing::Test {
@@ -854,4 +841,11 @@ TEST_F(IconLayout, OneLongNameAmongThirtyOneShortKeepsTheirColumns) {
         expect_sound_layout(entries_drawn());
         EXPECT_TRUE(reachable_by_the_bars(icon_named(long_name)));
     }
+}
+
+TEST_F(IconLayout, TheWatchShowsWhileADirectoryDrawsAndGoesAfter) {
+    // The suite's size; the opt-in large_gui_test draws 30,000.
+    TempDir d;
+    make_files(d.path(), "entry-%05d", 2998);
+    expect_watch_while_drawing(d.path(), 3000);
 }
