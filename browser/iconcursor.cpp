@@ -7,6 +7,7 @@
 
 #include <X11/IntrinsicP.h> // the gadgets' places, read without a resource lookup
 #include <Xm/ScrolledW.h>
+#include <Xm/VirtKeys.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
@@ -94,6 +95,19 @@ bool index_of(Widget icon, size_t& at) {
     return true;
 }
 
+void move_cursor(cursor_move move) {
+    const std::vector<Widget>& icons = drawn_icons();
+    size_t placed = std::min(icons_placed(), icons.size());
+    if (placed == 0) return;
+    size_t at = 0;
+    if (!index_of(cursor, at)) at = 0;
+    size_t to = icon_after_move(placed, at, move, [&](size_t i) {
+        Widget w = icons[i];
+        return icon_box{w->core.x, w->core.y, w->core.width};
+    });
+    focus_icon(icons[to]);
+}
+
 void move_cursor_action(Widget, XEvent*, String* params, Cardinal* num_params) {
     if (!num_params || *num_params != 1) return;
     static const struct {
@@ -105,17 +119,26 @@ void move_cursor_action(Widget, XEvent*, String* params, Cardinal* num_params) {
     const char* wanted = params[0];
     const auto* found = std::find_if(std::begin(moves), std::end(moves),
                                      [&](const auto& m) { return strcmp(m.name, wanted) == 0; });
-    if (found == std::end(moves)) return;
-    const std::vector<Widget>& icons = drawn_icons();
-    size_t placed = std::min(icons_placed(), icons.size());
-    if (placed == 0) return;
-    size_t at = 0;
-    if (!index_of(cursor, at)) at = 0;
-    size_t to = icon_after_move(placed, at, found->move, [&](size_t i) {
-        Widget w = icons[i];
-        return icon_box{w->core.x, w->core.y, w->core.width};
-    });
-    focus_icon(icons[to]);
+    if (found != std::end(moves)) move_cursor(found->move);
+}
+
+// The scrolled window's clip window grabs Home and End (with Ctrl too), to scroll to an end:
+// while an icon has the keyboard they move the cursor instead, and the view follows it.
+void scroll_keys_handler(Widget, XtPointer, XEvent* event, Boolean* continue_to_dispatch) {
+    if (event->type != KeyPress) return;
+    Widget focus = XmGetFocusWidget(fm_container);
+    if (!focus || XtParent(focus) != fm_container) return;
+    Modifiers modifiers = 0;
+    KeySym sym = NoSymbol;
+    XmTranslateKey(event->xkey.display, static_cast<KeyCode>(event->xkey.keycode),
+                   event->xkey.state, &modifiers, &sym);
+    if (sym == osfXK_BeginLine || sym == osfXK_BeginData)
+        move_cursor(cursor_move::first);
+    else if (sym == osfXK_EndLine || sym == osfXK_EndData)
+        move_cursor(cursor_move::last);
+    else
+        return;
+    *continue_to_dispatch = False;
 }
 
 } // namespace
@@ -159,6 +182,8 @@ void install_icon_keys() {
         {const_cast<char*>("QuorvelMoveCursor"), move_cursor_action},
     };
     XtAppAddActions(app, actions, XtNumber(actions));
+    XtInsertEventHandler(XtParent(fm_container), KeyPressMask, False, scroll_keys_handler, nullptr,
+                         XtListHead);
     // When the window takes the focus, the keyboard goes to the icon area (to the icon under
     // the cursor, the one it can reach), not to the path field made before it.
     if (fm_scroll1) {

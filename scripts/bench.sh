@@ -8,6 +8,8 @@
 # Then the largest directories (BENCH_LARGE_SIZES, 100,000 entries): there each drawing takes
 # minutes, so only the first drawing of the program and of the floor is measured, with the
 # program's allocator, BENCH_LARGE_RUNS times (1), and set beside the 30,000 drawing.
+# Last, the test of those sizes that the suite leaves out for its minutes of drawing
+# (tests/gui/large_gui_test.cpp), unless BENCH_LARGE_TEST=0.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -63,3 +65,7 @@ for n in ${BENCH_LARGE_SIZES:-100000}; do
         echo "         draw / draw of the largest size before: $(ratio "$d" "$last_draw")"
     fi
 done
+
+if [ "${BENCH_LARGE_TEST:-1}" != 0 ]; then
+    "$root/build/tests/gui/large_gui_test"
+fi

@@ -6,7 +6,7 @@
 
 #include "browser/filearea.h"
 #include "browser/getdir.h"
-#include "support/paths.h"
+#include "browser/selection.h"
 #include "tests/support/test_support.h"
 
 #include <X11/keysym.h>
@@ -56,11 +56,11 @@ TEST(LargeDirectory, SeventyThousandEntriesTakeTheFocusTheKeysAndTheClicks) {
     // An arrow key moves on, the space bar selects.
     EXPECT_EQ(press_in_icon_area(XK_Right), icons[1]);
     press_in_icon_area(XK_space);
-    EXPECT_EQ(field_text(), join_path(d.path(), XtName(icons[1])));
+    EXPECT_EQ(field_text(), item_path(XtName(icons[1])));
 
     // A click selects another icon, and the keyboard goes on from it.
     click_icon(icons[4], 1);
-    EXPECT_EQ(field_text(), join_path(d.path(), XtName(icons[4])));
+    EXPECT_EQ(field_text(), item_path(XtName(icons[4])));
     EXPECT_EQ(XmGetFocusWidget(top_level), icons[4]);
 
     // End reaches the last icon, and Home the first, however many there are.

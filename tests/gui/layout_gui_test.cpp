@@ -849,3 +849,44 @@ TEST_F(IconLayout, TheWatchShowsWhileADirectoryDrawsAndGoesAfter) {
     make_files(d.path(), "entry-%05d", 2998);
     expect_watch_while_drawing(d.path(), 3000);
 }
+
+// Keys as the X server delivers them: to the window with the input focus (the shell's),
+// from where the toolkit hands them on; the scrolled window holds grabs of its own on some
+// of them (Home, End, the page keys).
+TEST_F(IconLayout, KeysDeliveredToTheFocusWindowMoveTheCursorToo) {
+    TempDir d;
+    make_files(d.path(), "file_%03d", 298);
+    show_dir(d.path());
+    std::vector<Widget> icons = managed_icons();
+    ASSERT_EQ(focus_given_to(top_level), icons.front());
+    Display* dpy = XtDisplay(top_level);
+    auto press = [&](KeySym sym, unsigned state) {
+        XEvent ev = key_press_event(top_level, sym);
+        ev.xkey.state = state;
+        XSendEvent(dpy, ev.xkey.window, True, KeyPressMask, &ev);
+        ev.xkey.type = KeyRelease;
+        XSendEvent(dpy, ev.xkey.window, True, KeyReleaseMask, &ev);
+        pump();
+        return XmGetFocusWidget(top_level);
+    };
+    struct key_case {
+        const char* what;
+        KeySym key;
+        unsigned state;
+        Widget to;
+    } cases[] = {
+        {"Right", XK_Right, 0, icons[1]},
+        {"End", XK_End, 0, icons.back()},
+        {"Home", XK_Home, 0, icons.front()},
+        {"Ctrl+End", XK_End, ControlMask, icons.back()},
+        {"Ctrl+Home", XK_Home, ControlMask, icons.front()},
+    };
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Widget to = press(c.key, c.state);
+        EXPECT_EQ(to, c.to) << (to ? XtName(to) : "nothing");
+        if (to) {
+            EXPECT_TRUE(wholly_in_view(to)) << XtName(to) << " is not in the view";
+        }
+    }
+}
