@@ -113,3 +113,4 @@ std::string getparent() {
     if (wd == "..") return "../..";
     return ".";
 }
+
