@@ -1,11 +1,13 @@
 #include "browser/filearea.h"
 
 #include "browser/getdir.h"
+#include "browser/iconcursor.h"
 #include "browser/main.h"
 #include "browser/menubars.h"
 #include "icons/browser_icons.h"
 #include "icons/xpm_pixmap.h"
 #include "sharing/smbquery.h"
+#include "support/busy.h"
 #include "support/paths.h"
 #include "support/resourcelist.h"
 #include "support/visible.h"
@@ -107,7 +109,8 @@ Widget make_icon(const std::string& name, Pixmap picture, int position = -1, int
     r.add(XmNlabelString, label.get())
         .add(XmNviewType, XmSMALL_ICON)
         .add(XmNshadowThickness, 0)
-        .add(XmNsmallIconPixmap, picture);
+        .add(XmNsmallIconPixmap, picture)
+        .add(XmNtraversalOn, False); // the location cursor is the program's (iconcursor.h)
     if (position >= 0) r.add(XmNpositionIndex, position);
     insert_at = position >= 0 ? own_children + position : -1;
     Widget w = XtCreateWidget(name.c_str(), xmIconGadgetClass, fm_container, r.data(), r.size());
@@ -187,9 +190,10 @@ struct icon_layout {
     size_t placed = 0;         // icons that have a place (all, but for the limit)
 };
 
-// How many of the widest icons may take more than one cell: a few in a hundred.
+// How many of the widest icons may take more than one cell: at most one in fifty, and one
+// in a directory of fewer than fifty (but never the only icon).
 size_t few_of(size_t n) {
-    return n / 50;
+    return n < 2 ? 0 : std::max<size_t>(1, n / 50);
 }
 
 // Places the icons in rows of `cell`-wide cells, as few cells to a row as the window's
@@ -284,6 +288,7 @@ std::vector<Widget> drawn;
 std::vector<extent> drawn_sizes;
 std::vector<Pixmap> drawn_pictures;
 std::string drawn_directory; // current_wd at the last drawing
+size_t drawn_placed = 0;     // how many of them have a place
 bool layout_is_grid = true;
 
 // The space the scrolled window offers its work area: the clip window's size with no scroll
@@ -445,6 +450,14 @@ void keep_icons(const std::vector<wanted_icon>& wanted, std::vector<Widget>& ico
 
 } // namespace
 
+const std::vector<Widget>& drawn_icons() {
+    return drawn;
+}
+
+size_t icons_placed() {
+    return drawn_placed;
+}
+
 void fit_icon_area() {
     if (fitting || !fm_container || !fm_scroll1) return;
     fitting = true;
@@ -470,7 +483,11 @@ void DrawFileArea() {
     if (!dir_xpm) {
         make_pictures();
         ResourceList().add(XmNinsertPosition, insert_position).set_on(fm_container);
+        install_icon_keys();
     }
+    // The watch from the start until the icons are managed: a large directory takes a
+    // while, and the window does not answer meanwhile.
+    busy_begin();
     if (dir_upone) XtSetSensitive(dir_upone, current_wd == "/" ? False : True);
 
     // While the icons change, the icon area is unmapped: every gadget the container removes
@@ -478,6 +495,7 @@ void DrawFileArea() {
     // those cost more to handle than the drawing itself. Mapping it again exposes it once.
     bool hide = XtIsRealized(fm_container);
     bool focus_in_path_field = hide && XmGetFocusWidget(fm_textfield) == fm_textfield;
+    forget_cursor_icon();
     if (hide) XtUnmapWidget(fm_container);
     // Every drawing starts at the top left: a scroll position is no place in other icons.
     scroll_to(0, 0);
@@ -503,10 +521,14 @@ void DrawFileArea() {
     } else {
         remove_old_icons();
     }
-    for (size_t k = 0; k < wanted.size(); ++k)
+    for (size_t k = 0; k < wanted.size(); ++k) {
         if (!icons[k])
             icons[k] = make_icon(*wanted[k].name, wanted[k].picture,
                                  same_directory ? static_cast<int>(k) : -1, own_children);
+        // The icon area is unmapped, but the menu bar, the path field and the dialogs are
+        // redrawn as they are uncovered: a look at the queue now and then costs nothing.
+        if (hide && k % 4096 == 4095) XmUpdateDisplay(top_level);
+    }
     file_icons.assign(static_cast<size_t>(fileptr), nullptr);
     old_fp = fileptr;
     drawn_pictures.clear();
@@ -541,11 +563,18 @@ void DrawFileArea() {
         XtUnmanageChildren(unmanage.data(), static_cast<Cardinal>(unmanage.size()));
     if (!manage.empty()) XtManageChildren(manage.data(), static_cast<Cardinal>(manage.size()));
     XmContainerRelayout(fm_container);
+    drawn_placed = plan.placed;
     fitting = false;
     scroll_to(0, 0);
     if (hide) XtMapWidget(fm_container);
+    busy_end();
 
-    // The keyboard goes on in the new icons, unless the user is typing a path.
-    if (hide && !focus_in_path_field && plan.placed > 0)
-        XmProcessTraversal(drawn.front(), XmTRAVERSE_CURRENT);
+    // The keyboard goes on at the first icon, unless the user is typing a path; then the
+    // first icon is where Tab leads.
+    if (plan.placed > 0) {
+        if (hide && !focus_in_path_field)
+            focus_icon(drawn.front());
+        else
+            cursor_to_icon(drawn.front());
+    }
 }

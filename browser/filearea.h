@@ -11,5 +11,10 @@ extern int old_fp;                     // slots of the last drawing
 
 // Rebuilds the icons of fm_container from the directory list.
 void DrawFileArea();
+// The icons of the last drawing in the order the icon area shows them (reading order); the
+// first icons_placed() of them have a place, those after (past the coordinate limit) are
+// not drawn.
+const std::vector<Widget>& drawn_icons();
+size_t icons_placed();
 // Lays the icons of the last drawing out again for the space the window now offers.
 void fit_icon_area();

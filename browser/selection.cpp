@@ -1,6 +1,7 @@
 #include "browser/selection.h"
 
 #include "browser/getdir.h"
+#include "browser/iconcursor.h"
 #include "browser/main.h"
 #include "browser/openfile.h"
 #include "support/paths.h"
@@ -86,6 +87,8 @@ void fm_container_select(Widget, XtPointer, XtPointer call) {
     const auto* cbs = static_cast<const XmContainerSelectCallbackStruct*>(call);
     const XEvent* ev = cbs ? cbs->event : nullptr;
     Widget clicked = ev && ev->type == ButtonRelease ? icon_at(*ev) : nullptr;
+    // The keyboard goes on from the icon clicked.
+    if (clicked) focus_icon(clicked);
     selection_click previous = last_click;
     last_click = {clicked, clicked ? ev->xbutton.time : 0, clicked && !have};
     if (clicked && have && name == XtName(clicked) && previous.icon == clicked &&

@@ -4,9 +4,12 @@
 //                          as pressing Enter in the path field makes it: a redraw of
 //                          another directory of N entries, a reload of that one unchanged,
 //                          and a reload after 1 % of its entries were renamed
+//   bench_draw draw N    - the program's first drawing alone (for the largest directories,
+//                          where each drawing takes minutes)
 //   bench_draw floor N   - the same number of bare icon gadgets (only their names, the same
 //                          names) made unmanaged in a container sized to their grid first,
 //                          and managed in one call; then all destroyed and made again
+//   bench_draw floor-draw N - the floor's first drawing alone
 // Prints one line: mode, N, seconds of the load (program only), of the first drawing, of
 // the redraw (each until the X server has handled everything), of the two reloads (program
 // only), peak RSS in KiB.
@@ -145,6 +148,9 @@ int main(int argc, char** argv) {
     }
     std::string mode = argv[1];
     int entries = atoi(argv[2]);
+    const bool draw_only = mode == "draw" || mode == "floor-draw";
+    if (mode == "draw") mode = "program";
+    if (mode == "floor-draw") mode = "floor";
     std::string dir = make_directory(entries);
 
     setenv("HOME", "/", 1);
@@ -158,7 +164,7 @@ int main(int argc, char** argv) {
     double load = 0, first = 0, again = 0, reload = 0, reload_changed = 0;
     std::string other;
     if (mode == "program") {
-        other = make_directory(entries, "other ");
+        if (!draw_only) other = make_directory(entries, "other ");
         auto start = std::chrono::steady_clock::now();
         load_dir(dir.c_str());
         load = seconds_since(start);
@@ -166,7 +172,9 @@ int main(int argc, char** argv) {
         DrawFileArea();
         settle();
         first = seconds_since(start);
-        start = std::chrono::steady_clock::now();
+    }
+    if (mode == "program" && !draw_only) {
+        auto start = std::chrono::steady_clock::now();
         press_return(other);
         again = seconds_since(start);
         start = std::chrono::steady_clock::now();
@@ -180,13 +188,15 @@ int main(int argc, char** argv) {
             fprintf(stderr, "bench_draw: the path field did not open %s\n", other.c_str());
             return 1;
         }
-    } else {
+    }
+    std::vector<Widget> made;
+    std::vector<std::string> names;
+    if (mode == "floor") {
         // The names in the program's order (directories first), then an empty container
         // that the program no longer lays out when the window changes: the floor is the
         // toolkit's alone.
         XtRemoveCallback(XtParent(fm_container), XmNresizeCallback, ContainerResizeCB, nullptr);
         load_dir(dir.c_str());
-        std::vector<std::string> names;
         for (int kind : {0, 2}) {
             for (int i = 0; i < fileptr; ++i)
                 if ((files[static_cast<size_t>(i)].kind == 0) == (kind == 0))
@@ -196,10 +206,12 @@ int main(int argc, char** argv) {
         DrawFileArea();
         settle();
         auto start = std::chrono::steady_clock::now();
-        std::vector<Widget> made = make_bare_gadgets(names);
+        made = make_bare_gadgets(names);
         settle();
         first = seconds_since(start);
-        start = std::chrono::steady_clock::now();
+    }
+    if (mode == "floor" && !draw_only) {
+        auto start = std::chrono::steady_clock::now();
         XtUnmapWidget(fm_container);
         XtUnmanageChildren(made.data(), static_cast<Cardinal>(made.size()));
         for (Widget w : made)

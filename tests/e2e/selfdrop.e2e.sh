@@ -39,9 +39,10 @@ if [ "${QUORVEL_E2E_VALGRIND:-0}" = 1 ]; then
 fi
 
 # The icons of a main window placed at the top left of the screen (no window manager):
-# one row of cells, in order ".", "..", "docs", "notes.txt".
+# one row, in order ".", "..", "docs", "notes.txt", in cells as wide as "docs" (the widest
+# name, notes.txt, takes two of its own).
 icon_y=87
-icon_x=(30 120 215 310)
+icon_x=(15 90 165 245)
 icon_names=("." ".." "docs" "notes.txt")
 
 # checksum DIR: every item below DIR, its kind, mode, size and content.

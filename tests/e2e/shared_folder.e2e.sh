@@ -37,6 +37,9 @@ run() {
     printf '[global]\nworkgroup = TEST\n[pub]\n   path = %s/\n' "$home/$shared" >/etc/smb.conf
     launch=(env HOME="$home" "$bin")
     [ "$who" = nobody ] && launch=(env HOME="$home" "${AS_NOBODY[@]}" "$nobody_bin")
+    # With no window manager the keyboard follows the pointer: kept off the window, so that
+    # no first picture shows the location cursor that the window taking the focus draws.
+    xdotool mousemove 1270 1010
     "${launch[@]}" & pid=$!; E2E_PIDS+=("$pid")
     win=$(wait_for_window "^quorvel: $home\$") || fail "no main window for $who"
     sleep 0.5

@@ -2,6 +2,7 @@
 
 #include "browser/filearea.h"
 #include "browser/getdir.h"
+#include "browser/iconcursor.h"
 #include "browser/selection.h"
 #include "commands/findfile.h"
 #include "support/childproc.h"
@@ -206,10 +207,54 @@ void show_dir(const std::string& path) {
 void refresh_with_focus_on(const std::string& name) {
     Widget icon = icon_named(name);
     ASSERT_NE(icon, nullptr) << "no icon " << name;
-    XmProcessTraversal(icon, XmTRAVERSE_CURRENT);
+    focus_icon(icon);
     pump();
     refresh();
     pump();
+}
+
+void click_at(Widget w, int x, int y, int clicks, Time gap, Time after) {
+    Display* dpy = XtDisplay(w);
+    Time t = XtLastTimestampProcessed(dpy) + after;
+    for (int i = 0; i < clicks; ++i) {
+        for (int type : {ButtonPress, ButtonRelease}) {
+            XEvent ev{};
+            ev.xbutton.type = type;
+            ev.xbutton.display = dpy;
+            ev.xbutton.window = XtWindow(w);
+            ev.xbutton.root = RootWindowOfScreen(XtScreen(w));
+            ev.xbutton.x = x;
+            ev.xbutton.y = y;
+            ev.xbutton.button = Button1;
+            ev.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            ev.xbutton.same_screen = True;
+            ev.xbutton.time = t;
+            XSendEvent(dpy, ev.xbutton.window, True,
+                       type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+            t += 10;
+        }
+        t += gap;
+    }
+    pump();
+}
+
+void click_icon(Widget icon, int clicks, Time gap, Time after) {
+    ASSERT_NE(icon, nullptr);
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(icon, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+    click_at(fm_container, x + width / 2, y + height / 2, clicks, gap, after);
+}
+
+Widget press_in_icon_area(KeySym sym, unsigned state) {
+    Display* dpy = XtDisplay(fm_container);
+    XEvent ev = key_press_event(fm_container, sym);
+    ev.xkey.state = state;
+    XSendEvent(dpy, XtWindow(fm_container), True, KeyPressMask, &ev);
+    ev.xkey.type = KeyRelease;
+    XSendEvent(dpy, XtWindow(fm_container), True, KeyReleaseMask, &ev);
+    pump();
+    return XmGetFocusWidget(fm_container);
 }
 
 void activate_menu_item(const std::string& item_name) {
@@ -322,22 +367,34 @@ void press_return_in(Widget field) {
     pump();
 }
 
+Widget focus_given_to(Widget shell) {
+    pump();
+    XWindowAttributes attrs{};
+    for (int round = 0; round < 200 && attrs.map_state != IsViewable; ++round) {
+        pump();
+        XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &attrs);
+    }
+    XSetInputFocus(XtDisplay(shell), XtWindow(shell), RevertToParent, CurrentTime);
+    pump();
+    return XmGetFocusWidget(shell);
+}
+
 void press_key(Widget w, KeySym sym) {
     ASSERT_NE(w, nullptr);
     Widget shell = w;
     while (!XtIsShell(shell))
         shell = XtParent(shell);
     Display* dpy = XtDisplayOfObject(w);
+    focus_given_to(shell);
     // The X server gives the focus only to a window on the screen.
     XWindowAttributes attrs{};
-    for (int round = 0; round < 200 && attrs.map_state != IsViewable; ++round) {
-        pump();
-        XGetWindowAttributes(dpy, XtWindow(shell), &attrs);
-    }
+    XGetWindowAttributes(dpy, XtWindow(shell), &attrs);
     ASSERT_EQ(attrs.map_state, IsViewable) << XtName(shell) << " is not on the screen";
-    XSetInputFocus(dpy, XtWindow(shell), RevertToParent, CurrentTime);
-    pump();
-    XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+    // The icons take the keyboard only through the program's location cursor.
+    if (XtParent(w) == fm_container)
+        focus_icon(w);
+    else
+        XmProcessTraversal(w, XmTRAVERSE_CURRENT);
     pump();
     ASSERT_EQ(XmGetFocusWidget(w), w) << XtName(w) << " did not take the focus";
     // A gadget has no window: its manager takes the key and hands it to the gadget with the
@@ -437,6 +494,46 @@ std::vector<std::string> cursors_shown(const std::vector<Widget>& shells) {
     while (lines >> id >> state)
         states.push_back(state);
     return states;
+}
+
+namespace {
+
+struct probe_point {
+    int icons_made = 0;
+    int at = 0;
+    std::string log;
+    bool ran = false;
+};
+
+void probe_when_reached(Widget, XtPointer client, XtPointer call) {
+    auto* point = static_cast<probe_point*>(client);
+    const auto* made = static_cast<XtCreateHookDataRec*>(call);
+    if (!XmIsIconGadget(made->widget) || ++point->icons_made != point->at) return;
+    ScopedEnv ids("QUORVEL_PROBE_WINDOWS", window_ids({top_level}));
+    ScopedEnv out("QUORVEL_PROBE_OUT", point->log);
+    point->ran = exited_with(run_and_wait({QUORVEL_CURSOR_PROBE}), 0);
+}
+
+} // namespace
+
+void expect_watch_while_drawing(const std::string& dir, int entries) {
+    TempDir out;
+    ASSERT_EQ(load_dir(dir.c_str()), 0);
+    ASSERT_EQ(fileptr, entries);
+    XtPopup(top_level, XtGrabNone);
+    ASSERT_EQ(cursors_shown({top_level}), std::vector<std::string>{"other"}) << "before";
+    probe_point point;
+    point.at = entries / 2;
+    point.log = out / "during";
+    Widget hooks = XtHooksOfDisplay(XtDisplay(top_level));
+    XtAddCallback(hooks, XtNcreateHook, probe_when_reached, &point);
+    DrawFileArea();
+    XtRemoveCallback(hooks, XtNcreateHook, probe_when_reached, &point);
+    ASSERT_EQ(icon_names().size(), static_cast<size_t>(entries));
+    ASSERT_TRUE(point.ran) << "the probe did not run while the icons were made";
+    std::string seen = read_file(point.log);
+    EXPECT_EQ(watch_lines(seen), 1u) << "while drawing: " << seen;
+    EXPECT_EQ(cursors_shown({top_level}), std::vector<std::string>{"other"}) << "after";
 }
 
 bool takes_buttons(Widget w) {

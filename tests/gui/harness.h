@@ -61,6 +61,16 @@ void show_dir(const std::string& path);
 // Puts the keyboard focus on the icon named `name`, then reloads the directory shown, as a
 // command does after it acted.
 void refresh_with_focus_on(const std::string& name);
+// Presses and releases button 1 at x, y of the window of `w` `clicks` times, `gap` ms of
+// event time apart, starting `after` ms after the last event handled: button events sent to
+// the window and handled by its own translations, as the user's clicks would be.
+void click_at(Widget w, int x, int y, int clicks = 1, Time gap = 40, Time after = 5000);
+// The same on the middle of `icon`, in the icon area's window.
+void click_icon(Widget icon, int clicks, Time gap = 40, Time after = 5000);
+// Presses and releases `sym` (with the modifiers of `state`) in the icon area: key events
+// delivered through the event loop to its window, as typing them there would be. Returns
+// the widget that has the focus after.
+Widget press_in_icon_area(KeySym sym, unsigned state = 0);
 // Finds the menu item by its widget name and activates it as a click would.
 void activate_menu_item(const std::string& item_name);
 // Sends the shell's window a WM_DELETE_WINDOW message, as a window manager would.
@@ -95,6 +105,10 @@ void press_return_in(Widget field);
 // delivered through the event loop. Fails the test if `w` could not take the focus.
 void press_key(Widget w, KeySym sym);
 
+// Gives the shell's window the X input focus once it is on the screen, as a window manager
+// gives it to a new window, and returns the widget that then holds the keyboard focus.
+Widget focus_given_to(Widget shell);
+
 // Presses `sym` at `where` (press_key) and returns the labels of the push buttons of
 // `shell` that it pressed, in order: what each button's own callbacks did is seen after.
 std::vector<std::string> buttons_pressed(Widget shell, Widget where, KeySym sym);
@@ -128,6 +142,11 @@ size_t watch_lines(const std::string& log);
 std::string window_ids(const std::vector<Widget>& shells);
 // Runs the cursor probe now over those windows: "watch" or "other" for each, in order.
 std::vector<std::string> cursors_shown(const std::vector<Widget>& shells);
+
+// Loads `dir` (of `entries` entries) and draws it, running the cursor probe over the main
+// window from inside the drawing, when half of the icons have been made (from the toolkit's
+// hook on every widget made): the watch must show then, and no more once it is drawn.
+void expect_watch_while_drawing(const std::string& dir, int entries);
 
 // Where a widget below a dialog's shell stands, for check_layout.
 struct placed {

@@ -48,25 +48,12 @@ Widget nth_named(Widget parent, const char* name, size_t n) {
     return nullptr;
 }
 
-// The widget holding the focus once the window manager has given the shell the focus.
-Widget first_focus(Widget shell) {
-    pump();
-    XWindowAttributes attrs{};
-    for (int round = 0; round < 200 && attrs.map_state != IsViewable; ++round) {
-        pump();
-        XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &attrs);
-    }
-    XSetInputFocus(XtDisplay(shell), XtWindow(shell), RevertToParent, CurrentTime);
-    pump();
-    return XmGetFocusWidget(shell);
-}
-
 Widget message_part(Widget shell, const char* box_name, const std::string& part) {
     Widget box = named(shell, box_name);
     if (part == "OK") return XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON);
     if (part == "Cancel") return XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON);
     if (part == "Help") return XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON);
-    if (part == "focus") return first_focus(shell);
+    if (part == "focus") return focus_given_to(shell);
     return nullptr;
 }
 
@@ -283,7 +270,7 @@ TEST(DeleteQuestion, CancelIsTheDefaultAndReturnRemovesNothing) {
     XtVaGetValues(box, XmNdefaultButtonType, &type, XmNdefaultButton, &default_button, nullptr);
     EXPECT_EQ(type, XmDIALOG_CANCEL_BUTTON);
     EXPECT_EQ(default_button, XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
-    Widget focus = first_focus(shell);
+    Widget focus = focus_given_to(shell);
     ASSERT_NE(focus, nullptr);
     press_key(focus, XK_Return);
     EXPECT_TRUE(popups("delete_dialog1_popup").empty()) << "Return answered the question";

@@ -6,6 +6,8 @@
 
 #include "browser/filearea.h"
 #include "browser/getdir.h"
+#include "browser/iconcursor.h"
+#include "support/childproc.h"
 #include "support/paths.h"
 #include "support/resourcelist.h"
 #include "tests/support/test_support.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <unistd.h>
 
@@ -200,16 +203,24 @@ void expect_bars_match_the_view() {
     }
 }
 
+// Whether `icon` shows in the clip window as it stands: whole, or from its left edge on
+// when it is wider than the view.
+bool wholly_in_view(Widget icon) {
+    Widget clip = XtParent(fm_container);
+    rect area = geometry(fm_container), r = geometry(icon);
+    int view_width = dimension(clip, XmNwidth), view_height = dimension(clip, XmNheight);
+    int left = area.x + r.x, top = area.y + r.y;
+    return left >= 0 && top >= 0 && left + std::min(r.width, view_width) <= view_width &&
+           top + r.height <= view_height;
+}
+
 // Scrolls with the bars alone, as the user would, until `icon` stands in the view, and
 // says whether it then shows there (whole, or from its left edge when wider than the view).
 bool reachable_by_the_bars(Widget icon) {
     rect r = geometry(icon);
     scroll_bar_to(false, r.x);
     scroll_bar_to(true, r.y);
-    rect area = geometry(fm_container), view = geometry(XtParent(fm_container));
-    int left = area.x + r.x, top = area.y + r.y;
-    return left >= 0 && top >= 0 && left + std::min(r.width, view.width) <= view.width &&
-           top + r.height <= view.height;
+    return wholly_in_view(icon);
 }
 
 void expect_first_and_last_reachable() {
@@ -451,19 +462,11 @@ TEST_F(IconLayout, ArrowKeysMoveToTheNeighbouringIcon) {
     std::vector<Widget> icons = managed_icons();
     Widget start = icons[3];
     select_icon(XtName(start));
-    XmProcessTraversal(start, XmTRAVERSE_CURRENT);
+    focus_icon(start);
     pump();
     ASSERT_EQ(XmGetFocusWidget(fm_container), start);
 
-    Display* dpy = XtDisplay(fm_container);
-    auto press = [&](KeySym sym) {
-        XEvent ev = key_press_event(fm_container, sym);
-        XSendEvent(dpy, XtWindow(fm_container), True, KeyPressMask, &ev);
-        ev.xkey.type = KeyRelease;
-        XSendEvent(dpy, XtWindow(fm_container), True, KeyReleaseMask, &ev);
-        pump();
-        return XmGetFocusWidget(fm_container);
-    };
+    auto press = [](KeySym sym) { return press_in_icon_area(sym); };
     rect from = geometry(start);
     Widget right = press(XK_Right);
     EXPECT_EQ(right, icons[4]);
@@ -681,5 +684,209 @@ TEST_F(IconLayout, AFewLongNamesDoNotSpoilTheGrid) {
         expect_bars_match_the_view();
         for (const std::string& n : c.extra)
             EXPECT_TRUE(reachable_by_the_bars(icon_named(n))) << n;
+    }
+}
+
+// The keyboard on the icons: the location cursor moves as the icons stand, and the view
+// follows it, whatever the layout.
+TEST_F(IconLayout, DownFromTheLastVisibleRowLandsOnTheIconBelowAndScrolls) {
+    TempDir d;
+    make_files(d.path(), "file_%03d", 298);
+    show_dir(d.path());
+    std::vector<Widget> icons = managed_icons();
+    ASSERT_EQ(icons.size(), 300u);
+    ASSERT_TRUE(bar(true).shown) << "the case needs more than a page";
+    // The last icon of the first column that shows wholly before any scrolling.
+    Widget last_seen = icons.front();
+    for (Widget w : icons)
+        if (geometry(w).x == geometry(icons.front()).x && wholly_in_view(w)) last_seen = w;
+    focus_icon(last_seen);
+    pump();
+    ASSERT_EQ(geometry(fm_container).y, 0) << "the cursor on a visible icon scrolled the view";
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        rect from = geometry(XmGetFocusWidget(fm_container));
+        Widget below = press_in_icon_area(XK_Down);
+        ASSERT_NE(below, nullptr);
+        EXPECT_EQ(geometry(below).x, from.x) << "not the same column";
+        EXPECT_EQ(geometry(below).y, from.y + from.height) << "not the row below";
+        EXPECT_TRUE(wholly_in_view(below)) << XtName(below) << " is not wholly in the view";
+        expect_bars_match_the_view();
+    }
+    EXPECT_LT(geometry(fm_container).y, 0) << "the view did not scroll";
+}
+
+// From the first icon, Down as far as it goes and then Right as far as it goes end on the
+// last icon, each step onto a new icon wholly in the view; in every layout the program
+// makes: a grid, a grid of long names, a few names several cells wide among short ones, and
+// rows packed icon by icon where no grid of cells fits.
+TEST_F(IconLayout, DownAndRightAloneReachTheLastIconInEveryLayout) {
+    struct layout_case {
+        const char* what;
+        std::function<void(const std::string&)> fill;
+    } cases[] = {
+        {"grid of short names", [](const std::string& d) { make_files(d, "f%03d", 298); }},
+        {"grid of long names",
+         [](const std::string& d) {
+             make_files(d, "a-rather-long-file-name-number-%04d.txt", 200);
+         }},
+        {"a few names several cells wide",
+         [](const std::string& d) {
+             make_files(d, "f%03d.txt", 200);
+             write_file(d + "/f050" + std::string(120, 'x'), "");
+             write_file(d + "/f120" + std::string(60, 'n'), "");
+         }},
+        {"rows packed icon by icon",
+         [](const std::string& d) {
+             write_file(d + "/" + std::string(255, 'W'), "");
+             make_files(d, "f%d", 11000);
+         }},
+    };
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        c.fill(d.path());
+        show_dir(d.path());
+        std::vector<Widget> icons = managed_icons();
+        ASSERT_GT(icons.size(), 2u);
+        focus_icon(icons.front());
+        pump();
+        ASSERT_EQ(XmGetFocusWidget(fm_container), icons.front());
+        size_t steps = 0;
+        for (KeySym key : {XK_Down, XK_Right}) {
+            for (Widget at = XmGetFocusWidget(fm_container);; ++steps) {
+                ASSERT_LT(steps, icons.size()) << "the keys go round in circles";
+                Widget next = press_in_icon_area(key);
+                ASSERT_NE(next, nullptr) << "the focus left the icon area";
+                if (next == at) break;
+                if (key == XK_Down) {
+                    ASSERT_GT(geometry(next).y, geometry(at).y) << XtName(next) << " is not below";
+                }
+                ASSERT_TRUE(wholly_in_view(next)) << XtName(next) << " is not in the view";
+                at = next;
+            }
+        }
+        EXPECT_EQ(XmGetFocusWidget(fm_container), icons.back())
+            << XtName(XmGetFocusWidget(fm_container));
+        expect_bars_match_the_view();
+    }
+}
+
+TEST_F(IconLayout, UpLeftHomeAndEndMoveAsTheIconsStand) {
+    TempDir d;
+    make_files(d.path(), "file_%03d", 298);
+    show_dir(d.path());
+    std::vector<Widget> icons = managed_icons();
+    const int columns = columns_of_first_row();
+    ASSERT_GT(columns, 2);
+    const size_t middle = 5 * static_cast<size_t>(columns) + 1;
+    struct key_case {
+        const char* what;
+        size_t from;
+        KeySym key;
+        unsigned state;
+        size_t to;
+    } cases[] = {
+        {"Up: the icon above", middle, XK_Up, 0, middle - static_cast<size_t>(columns)},
+        {"Up in the first row stays", 1, XK_Up, 0, 1},
+        {"Left: the one before", middle, XK_Left, 0, middle - 1},
+        {"Left at the start of a row: the end of the row above", 5 * static_cast<size_t>(columns),
+         XK_Left, 0, 5 * static_cast<size_t>(columns) - 1},
+        {"Right at the end of a row: the start of the next", static_cast<size_t>(columns) - 1,
+         XK_Right, 0, static_cast<size_t>(columns)},
+        {"Left on the first icon stays", 0, XK_Left, 0, 0},
+        {"End: the last icon", 1, XK_End, 0, icons.size() - 1},
+        {"Ctrl+End: the last icon", 1, XK_End, ControlMask, icons.size() - 1},
+        {"Home: the first icon", icons.size() - 1, XK_Home, 0, 0},
+        {"Ctrl+Home: the first icon", icons.size() - 2, XK_Home, ControlMask, 0},
+        {"Down in the last row stays", icons.size() - 1, XK_Down, 0, icons.size() - 1},
+    };
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        focus_icon(icons[c.from]);
+        pump();
+        ASSERT_EQ(XmGetFocusWidget(fm_container), icons[c.from]);
+        Widget to = press_in_icon_area(c.key, c.state);
+        EXPECT_EQ(to, icons[c.to]) << (to ? XtName(to) : "nothing");
+        if (to) {
+            EXPECT_TRUE(wholly_in_view(to)) << XtName(to) << " is not in the view";
+        }
+        expect_bars_match_the_view();
+    }
+}
+
+TEST_F(IconLayout, OneLongNameAmongThirtyOneShortKeepsTheirColumns) {
+    TempDir d;
+    std::vector<std::string> short_names;
+    for (int i = 0; i < 29; ++i) // with "." and "..": 31 short names
+        short_names.push_back(numbered("n%02d", i));
+    short_names.push_back(".");
+    short_names.push_back("..");
+    for (const std::string& n : short_names)
+        if (n[0] != '.') write_file(d / n, "");
+    const std::string long_name = "m" + std::string(119, 'x');
+    write_file(d / long_name, "");
+    TempDir plain;
+    for (const std::string& n : short_names)
+        if (n[0] != '.') write_file(plain / n, "");
+    for (std::pair<int, int> size : {std::pair{600, 450}, std::pair{1266, 990}}) {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        resize_main_window(size.first, size.second);
+        show_dir(plain.path());
+        const int columns = columns_among(short_names);
+        ASSERT_GT(columns, 3);
+        show_dir(d.path());
+        ASSERT_EQ(fileptr, 32);
+        EXPECT_GE(columns_among(short_names), columns - 1) << "the long name widened every cell";
+        expect_sound_layout(entries_drawn());
+        EXPECT_TRUE(reachable_by_the_bars(icon_named(long_name)));
+    }
+}
+
+TEST_F(IconLayout, TheWatchShowsWhileADirectoryDrawsAndGoesAfter) {
+    // The suite's size; the opt-in large_gui_test draws 30,000.
+    TempDir d;
+    make_files(d.path(), "entry-%05d", 2998);
+    expect_watch_while_drawing(d.path(), 3000);
+}
+
+// Keys as the X server delivers them: to the window with the input focus (the shell's),
+// from where the toolkit hands them on; the scrolled window holds grabs of its own on some
+// of them (Home, End, the page keys).
+TEST_F(IconLayout, KeysDeliveredToTheFocusWindowMoveTheCursorToo) {
+    TempDir d;
+    make_files(d.path(), "file_%03d", 298);
+    show_dir(d.path());
+    std::vector<Widget> icons = managed_icons();
+    ASSERT_EQ(focus_given_to(top_level), icons.front());
+    Display* dpy = XtDisplay(top_level);
+    auto press = [&](KeySym sym, unsigned state) {
+        XEvent ev = key_press_event(top_level, sym);
+        ev.xkey.state = state;
+        XSendEvent(dpy, ev.xkey.window, True, KeyPressMask, &ev);
+        ev.xkey.type = KeyRelease;
+        XSendEvent(dpy, ev.xkey.window, True, KeyReleaseMask, &ev);
+        pump();
+        return XmGetFocusWidget(top_level);
+    };
+    struct key_case {
+        const char* what;
+        KeySym key;
+        unsigned state;
+        Widget to;
+    } cases[] = {
+        {"Right", XK_Right, 0, icons[1]},
+        {"End", XK_End, 0, icons.back()},
+        {"Home", XK_Home, 0, icons.front()},
+        {"Ctrl+End", XK_End, ControlMask, icons.back()},
+        {"Ctrl+Home", XK_Home, ControlMask, icons.front()},
+    };
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Widget to = press(c.key, c.state);
+        EXPECT_EQ(to, c.to) << (to ? XtName(to) : "nothing");
+        if (to) {
+            EXPECT_TRUE(wholly_in_view(to)) << XtName(to) << " is not in the view";
+        }
     }
 }

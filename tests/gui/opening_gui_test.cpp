@@ -4,6 +4,7 @@
 #include "tests/gui/harness.h" // first: see there
 
 #include "browser/getdir.h"
+#include "browser/iconcursor.h"
 #include "browser/openfile.h"
 #include "browser/permission.h"
 #include "tests/support/test_support.h"
@@ -12,6 +13,7 @@
 #include <X11/keysym.h>
 #include <Xm/Container.h>
 #include <Xm/MessageB.h>
+#include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
 
 #include <algorithm>
@@ -33,38 +35,6 @@ void double_click_selected() {
         cbs.reason = XmCR_DEFAULT_ACTION;
         XtCallCallbacks(fm_container, XmNdefaultActionCallback, &cbs);
     });
-    pump();
-}
-
-// Presses and releases button 1 on the middle of `icon` `clicks` times, `gap` ms of event
-// time apart, starting `after` ms after the last event handled: button events sent to the
-// icon area's window and handled by its own translations, as the user's clicks would be.
-void click_icon(Widget icon, int clicks, Time gap = 40, Time after = 5000) {
-    ASSERT_NE(icon, nullptr);
-    Display* dpy = XtDisplay(fm_container);
-    Position x = 0, y = 0;
-    Dimension width = 0, height = 0;
-    XtVaGetValues(icon, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
-    Time t = XtLastTimestampProcessed(dpy) + after;
-    for (int i = 0; i < clicks; ++i) {
-        for (int type : {ButtonPress, ButtonRelease}) {
-            XEvent ev{};
-            ev.xbutton.type = type;
-            ev.xbutton.display = dpy;
-            ev.xbutton.window = XtWindow(fm_container);
-            ev.xbutton.root = RootWindowOfScreen(XtScreen(fm_container));
-            ev.xbutton.x = x + width / 2;
-            ev.xbutton.y = y + height / 2;
-            ev.xbutton.button = Button1;
-            ev.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-            ev.xbutton.same_screen = True;
-            ev.xbutton.time = t;
-            XSendEvent(dpy, ev.xbutton.window, True,
-                       type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
-            t += 10;
-        }
-        t += gap;
-    }
     pump();
 }
 
@@ -299,7 +269,7 @@ TEST(Focus, AfterOpeningByKeysTheArrowsMoveAmongTheNewIcons) {
         write_file(d / "inner" + "/" + n, "");
     show_dir(d.path());
     Widget inner = icon_named("inner");
-    XmProcessTraversal(inner, XmTRAVERSE_CURRENT);
+    focus_icon(inner);
     pump();
     ASSERT_EQ(XmGetFocusWidget(fm_container), inner);
 
@@ -324,6 +294,37 @@ TEST(Focus, AfterOpeningByKeysTheArrowsMoveAmongTheNewIcons) {
     EXPECT_EQ(XmGetFocusWidget(top_level), icon_named(names[1]));
     press(XK_Right);
     EXPECT_EQ(XmGetFocusWidget(top_level), icon_named(names[2]));
+}
+
+TEST(Focus, TheWindowTakingTheFocusPutsTheKeyboardOnTheFirstIcon) {
+    XtPopup(top_level, XtGrabNone);
+    EXPECT_EQ(focus_given_to(top_level), icon_named(".")) << "not on the first icon at start-up";
+}
+
+// A click in the vertical scroll bar's trough below its slider, as the user's would be.
+void click_below_the_slider() {
+    Widget bar = nullptr;
+    XtVaGetValues(fm_scroll1, XmNverticalScrollBar, &bar, nullptr);
+    ASSERT_NE(bar, nullptr);
+    click_at(bar, width_of(bar) / 2, height_of(bar) - 20);
+}
+
+TEST(Focus, ADrawingAfterAScrollBarClickPutsTheKeyboardOnTheFirstIcon) {
+    TempDir d;
+    const std::string inner = d / "inner";
+    mkdir(inner.c_str(), 0755);
+    for (int i = 0; i < 300; ++i)
+        write_file(inner + "/file_" + std::to_string(i), "");
+    XtPopup(top_level, XtGrabNone);
+    show_dir(inner);
+    ASSERT_EQ(focus_given_to(top_level), icon_named("."));
+    click_below_the_slider();
+    Position y = 0;
+    XtVaGetValues(fm_container, XmNy, &y, nullptr);
+    ASSERT_LT(y, 0) << "the click did not scroll";
+    activate_menu_item("dir_upone");
+    ASSERT_EQ(current_wd, d.path());
+    EXPECT_EQ(XmGetFocusWidget(top_level), icon_named(".")) << "not on the first icon";
 }
 
 TEST(Focus, StaysInThePathFieldAfterEnterThere) {
