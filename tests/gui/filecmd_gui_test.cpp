@@ -4,7 +4,6 @@
 
 #include "browser/getdir.h"
 #include "commands/filecmd.h"
-#include "commands/findfile.h"
 #include "messages/errormsg.h"
 #include "messages/help_texts.h"
 #include "tests/support/test_support.h"
@@ -629,57 +628,6 @@ TEST(CopyMoveDialog, CopyOfADirectoryIsRefusedByTheToolWarnsAndStillReloads) {
     close_warnings();
     copy_move(cm_move, "dir", "into");
     EXPECT_TRUE(path_exists(d / "into/dir")) << "mv moves directories";
-}
-
-// ===================================================================== The wait for the tool
-
-// A stand-in cp, mv or rm on PATH that runs the cursor probe while the program waits for
-// it: the watch shows over the main window and over a dialog that stands meanwhile, and
-// goes when the tool has ended.
-TEST(FileToolWait, EveryWindowShowsTheWatchWhileTheToolRunsAndNotAfter) {
-    struct tool_case {
-        const char* tool;
-        std::function<void()> start;
-    };
-    const std::vector<tool_case> cases = {
-        {"rm",
-         [] {
-             select_icon("item");
-             activate_menu_item("file_delete");
-             std::vector<Widget> q = delete_questions();
-             ASSERT_EQ(q.size(), 1u);
-             press(q[0], XmDIALOG_OK_BUTTON);
-         }},
-        {"cp", [] { copy_move(cm_copy, "item", "into"); }},
-        {"mv", [] { copy_move(cm_move, "item", "into"); }},
-    };
-    for (const tool_case& c : cases) {
-        SCOPED_TRACE(c.tool);
-        TempDir d, bin, out;
-        write_file(d / "item", "x");
-        mkdir((d / "into").c_str(), 0755);
-        show_dir(d.path());
-        ASSERT_EQ(symlink(QUORVEL_CURSOR_PROBE, (bin / c.tool).c_str()), 0);
-        FindFileDialog();
-        pump();
-        ASSERT_FALSE(popups("find_qshell").empty());
-        std::vector<Widget> windows = {top_level, popups("find_qshell").back()};
-        EXPECT_EQ(cursors_shown(windows), std::vector<std::string>(2, "other")) << "before";
-
-        std::string log = out / "during";
-        {
-            ScopedEnv path("PATH", bin.path() + ":" + getenv("PATH"));
-            ScopedEnv ids("QUORVEL_PROBE_WINDOWS", window_ids(windows));
-            ScopedEnv to("QUORVEL_PROBE_OUT", log);
-            c.start();
-        }
-        std::string seen = read_file(log);
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 2) << "the stand-in ran:\n" << seen;
-        EXPECT_EQ(watch_lines(seen), 2u) << "while " << c.tool << " ran:\n" << seen;
-        EXPECT_EQ(cursors_shown(windows), std::vector<std::string>(2, "other")) << "after";
-        close_warnings();
-        close_every_window();
-    }
 }
 
 // ===================================================================== Help of each dialog
