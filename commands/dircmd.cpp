@@ -111,10 +111,13 @@ int create_check(const std::string& dir) {
 create_outcome create_subdirectory(const std::string& dir, const std::string& name, mode_t mode) {
     // A name is one name: "../x" or "a/b" would make a directory somewhere else than where
     // the dialog says.
-    if (name.find('/') != std::string::npos)
-        return {warn_operation_failed, "\"" + visible_path(name) +
-                                           "\" holds a \"/\": a new directory is made only "
-                                           "in the current directory itself."};
+    if (name.find('/') != std::string::npos) {
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "\"" + a temporary.
+        std::string why = "\"";
+        why += visible_path(name);
+        why += "\" holds a \"/\": a new directory is made only in the current directory itself.";
+        return {warn_operation_failed, why};
+    }
     if (name.empty() || name == "." || name == "..") return {warn_name_exists, {}};
     // No special case for the root: "//name" names the same place as "/name".
     std::string path = dir + "/" + name;

@@ -1,17 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages quorvel needs to build, run and test, when any is missing.
+# Installs the Debian packages quorvel needs, when any is missing.
+#   scripts/deps.sh [run]   what building and running the program needs (scripts/run.sh)
+#   scripts/deps.sh test    that and what the tests add (scripts/test.sh, scripts/unit.sh)
 set -euo pipefail
+mode=${1:-run}
 
-packages=(
+# Building the program, and what it runs and shows: the file tools it starts, fonts for
+# names in UTF-8, and a private X server with a screenshot for scripts/run.sh without a
+# display.
+run_packages=(
     build-essential cmake pkg-config
-    libmotif-dev libxpm-dev libxt-dev libx11-dev libxfixes-dev
-    googletest libgtest-dev
-    xvfb xdotool x11-utils mwm xfonts-base xfonts-75dpi xfonts-100dpi imagemagick
-    findutils coreutils util-linux python3
-    samba-common-bin clang libclang-rt-dev
-    valgrind
+    libmotif-dev libxpm-dev libxt-dev libx11-dev
     libjemalloc2 libjemalloc-dev
+    findutils coreutils util-linux
+    xfonts-base xfonts-75dpi xfonts-100dpi
+    xvfb x11-utils x11-apps
 )
+# The tests: GoogleTest, the cursor probe's XFixes, Samba's testparm as the judge of the
+# configuration files, the fuzz build's clang, valgrind, a window manager, the tools that
+# drive and read the screen from outside, and the linters of scripts/test.sh.
+test_packages=(
+    googletest libgtest-dev libxfixes-dev
+    samba-common-bin
+    clang libclang-rt-dev
+    valgrind
+    mwm xdotool imagemagick
+    python3
+    shellcheck clang-format
+)
+
+case $mode in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

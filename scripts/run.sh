@@ -17,17 +17,26 @@ start_xvfb
 trap stop_xvfb EXIT
 "$bin" "$@" &
 pid=$!
-shot="$root/build/quorvel-screenshot.png"
+# The tools of the program's own packages only (x11-utils, x11-apps): xwininfo finds the
+# main window by its title, xwd takes its picture, which ImageMagick (installed with the
+# tests) turns into a PNG where it is present.
+win=""
 for _ in $(seq 100); do
-    win=$(xdotool search --pid "$pid" --name '^quorvel: ' 2>/dev/null | head -n1 || true)
+    win=$(xwininfo -root -tree 2>/dev/null | awk '/"quorvel: / { print $1; exit }' || true)
     [ -n "$win" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
+# The window is mapped before the toolkit has drawn it: give the first drawing a moment.
 sleep 1
-if [ -n "${win:-}" ]; then
-    import -window "$win" "$shot"
+shot="$root/build/quorvel-screenshot.xwd"
+if [ -n "$win" ]; then
+    xwd -silent -id "$win" >"$shot"
 else
-    import -window root "$shot"
+    xwd -silent -root >"$shot"
+fi
+if command -v convert >/dev/null; then
+    convert "xwd:$shot" "${shot%.xwd}.png" && rm -f "$shot" && shot=${shot%.xwd}.png
 fi
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true

@@ -1,10 +1,30 @@
 #!/usr/bin/env bash
 # Builds quorvel and runs every test: unit, GUI and end-to-end, then the unit and GUI
 # tests again in a sanitizer build, then the fuzz target of the configuration reader for a
-# bounded time in a clang build of its own. Starts and stops its own Xvfb.
+# bounded time in a clang build of its own. Starts and stops its own Xvfb. Before any of it,
+# the C++ files must be formatted as .clang-format says and every shell script must be
+# passed by shellcheck; and the program must build in a Release build with -Werror too, where the
+# optimizer's warnings differ from the plain build's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+
+"$root/scripts/deps.sh" test
+cd "$root"
+# The tree's own files, never what a build directory holds.
+mapfile -d '' cxx_files < <(find . \( -path './build*' -o -path ./.git \) -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+mapfile -d '' shell_files < <(find . \( -path './build*' -o -path ./.git \) -prune -o \
+    -type f \( -name '*.sh' -o -path ./.ci/run \) -print0 | sort -z)
+echo "Checking the format of ${#cxx_files[@]} C++ files and ${#shell_files[@]} shell scripts"
+lint=0
+clang-format --dry-run -Werror "${cxx_files[@]}" || lint=1
+shellcheck "${shell_files[@]}" || lint=1
+[ $lint -eq 0 ] || { echo "clang-format or shellcheck found the above" >&2; exit 1; }
+
+echo "Release build with -Werror: the library and the program"
+cmake -S "$root" -B "$root/build-rel" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WERROR=ON >/dev/null
+cmake --build "$root/build-rel" -j"$jobs" --target quorvel_core quorvel
 
 "$root/scripts/build.sh" "$root/build"
 "$root/scripts/build.sh" "$root/build-asan" -DQUORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced: start_xvfb starts a private Xvfb on a display number the server picks itself
 # (so two scripts starting at once never share one) and exports DISPLAY; stop_xvfb ends it.
 # Used by the run and test scripts and by the end-to-end tests.
@@ -19,7 +20,8 @@ start_xvfb() {
         fi
         sleep 0.05
     done
-    export DISPLAY=":$(head -n1 "$numfile")"
+    DISPLAY=":$(head -n1 "$numfile")"
+    export DISPLAY
     rm -f "$numfile"
     until xdpyinfo >/dev/null 2>&1; do sleep 0.05; done
 }

@@ -131,6 +131,15 @@ std::string header_name(std::string_view name) {
     return blank_line_ends(before_nul(name));
 }
 
+// The header line of the share `name`, "[name]". Appended piece by piece: GCC 12 warns
+// falsely (-Wrestrict) on "[" + a temporary string in an optimized build.
+std::string section_header(std::string_view name) {
+    std::string header = "[";
+    header += header_name(name);
+    header += ']';
+    return header;
+}
+
 void fixed_tmp(layout& out) {
     out.section("[tmp]");
     out.setting("comment", "Temporary file space");
@@ -545,7 +554,7 @@ struct in_place_writer {
         const smb_share_params defaults;
         for (const smb_share_params& share : smb_all_shares) {
             if (share.file_id >= 0) continue;
-            out.section("[" + header_name(share.name) + "]");
+            out.section(section_header(share.name));
             for (F f : share_fields) {
                 std::optional<std::string> v = section_value(share, defaults, f, field_key(f));
                 if (!v || v->empty()) continue;
@@ -625,7 +634,7 @@ std::string fresh_config_text() {
     size_t n = std::min(smb_all_shares.size(), static_cast<size_t>(std::max(smb_n_shares, 0)));
     for (size_t i = 0; i < n; ++i) {
         const smb_share_params& s = smb_all_shares[i];
-        out.section("[" + header_name(s.name) + "]");
+        out.section(section_header(s.name));
         out.string("comment", s.comment, inherited.comment);
         out.string("path", s.path, inherited.path);
         out.string("printer", s.printer, inherited.printer);

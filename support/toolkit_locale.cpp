@@ -121,8 +121,12 @@ std::string font_set_of(const std::string& value, const std::string& pixel_size)
     // Several entries, a font set already, or an entry with a tag: the user's own syntax.
     if (name.find_first_of(",;:=") != std::string::npos) return {};
     std::vector<std::string> fields = xlfd_fields(name);
-    std::string size = !fields.empty() && is_number(fields[6]) ? fields[6] : pixel_size;
-    if (!is_number(size)) size = "*";
+    // The entry's own pixel size, else the one asked for, else any.
+    std::string size = "*";
+    if (!fields.empty() && is_number(fields[6]))
+        size = fields[6];
+    else if (is_number(pixel_size))
+        size = pixel_size;
     std::string weight = fields.empty() ? "*" : fields[2];
     std::string slant = fields.empty() ? "*" : fields[3];
     return name + ";-*-*-" + weight + "-" + slant + "-*-*-" + size + "-*-*-*-*-*-*-*" +

@@ -18,6 +18,7 @@ make_home() {
     mkdir -p "$home/a dir/inside" "$home/into" "$home/bin"
     cp "$report_bin" "$home/report"
     cp "$report_bin" "$home/bin/tool-report"
+    # shellcheck disable=SC2016 # the stand-in's own text: its "$0" and "$@" are its own
     printf '#!/bin/sh\n"$(dirname "$0")/tool-report"\nexec %s "$@"\n' "$(command -v cp)" \
         >"$home/bin/cp"
     chmod 755 "$home/report" "$home/bin/tool-report" "$home/bin/cp"

@@ -85,7 +85,7 @@ run_as() {
     xdotool key Left Return
     wait_until missing "$home/doomed"
     [ -e "$home/doomed" ] && fail "$who: 'doomed' is still there"
-    [ -d "$home/into dir" ] && [ -f "$home/a file" ] || fail "$who: Delete removed more than 'doomed'"
+    { [ -d "$home/into dir" ] && [ -f "$home/a file" ]; } || fail "$who: Delete removed more than 'doomed'"
     gone_within '^Delete this file\?$' || fail "$who: the question is still open"
     wait_for_title "$win" "quorvel: $home" || fail "$who: title changed by Delete"
 

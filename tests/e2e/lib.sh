@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the end-to-end scripts: a private Xvfb, windows found by name, menus found by
 # their pop-up windows, and a world-readable copy of the binary for an unprivileged user.
 set -euo pipefail
@@ -9,7 +10,9 @@ chmod 755 "$E2E_TMP"
 E2E_PIDS=()
 
 e2e_cleanup() {
-    for p in "${E2E_PIDS[@]:-}"; do [ -n "$p" ] && kill "$p" 2>/dev/null || true; done
+    for p in "${E2E_PIDS[@]:-}"; do
+        if [ -n "$p" ]; then kill "$p" 2>/dev/null || true; fi
+    done
     stop_xvfb
     chmod -R u+rwx "$E2E_TMP" 2>/dev/null || true
     rm -rf "$E2E_TMP"
@@ -99,6 +102,7 @@ wait_for_exit() {
     done
     kill -0 "$pid" 2>/dev/null && return 0
     EXIT_STATUS=0
+    # shellcheck disable=SC2034 # the result: read by the scripts that source this file
     wait "$pid" || EXIT_STATUS=$?
 }
 
@@ -158,6 +162,7 @@ as_root_and_nobody() {
 }
 
 # wait_for_popup [SECONDS]: waits for a menu pane to be mapped and prints its geometry.
+# shellcheck disable=SC2120 # the bound is optional; some scripts pass one
 wait_for_popup() {
     local limit=${1:-$E2E_BOUND} geo
     for _ in $(seq $((limit * 10))); do

@@ -113,14 +113,15 @@ add_share_by_keys() {
 }
 HOME=$home "$bin" 2>>"$E2E_TMP/stderr" & pid_a=$!; E2E_PIDS+=("$pid_a")
 HOME=$home "$bin" 2>>"$E2E_TMP/stderr" & pid_b=$!; E2E_PIDS+=("$pid_b")
-win_a= win_b=
+win_a=""
+win_b=""
 for _ in $(seq 300); do
     [ -n "$win_a" ] || win_a=$(xdotool search --all --onlyvisible --pid "$pid_a" --name '^quorvel: ' 2>/dev/null | head -n1 || true)
     [ -n "$win_b" ] || win_b=$(xdotool search --all --onlyvisible --pid "$pid_b" --name '^quorvel: ' 2>/dev/null | head -n1 || true)
     [ -n "$win_a" ] && [ -n "$win_b" ] && break
     sleep 0.1
 done
-[ -n "$win_a" ] && [ -n "$win_b" ] || fail "the two main windows did not come up"
+{ [ -n "$win_a" ] && [ -n "$win_b" ]; } || fail "the two main windows did not come up"
 # Each window names its own process: the two searches find two windows, not one twice.
 [ "$win_a" != "$win_b" ] || fail "both searches found the one window $win_a"
 printf '[hand]\npath = /srv/hand\n' >>/etc/smb.conf

@@ -86,8 +86,8 @@ part_destroyed() {
         xdotool windowclose "$part"
         for dir in "$home/sub" "$home"; do
             kill -0 "$pid" 2>/dev/null || break
-            xdotool mousemove --window "$win" 300 50 click 1 key Home shift+End 2>/dev/null &&
-                xdotool type --delay 10 "$dir" 2>/dev/null && xdotool key Return 2>/dev/null || true
+            { xdotool mousemove --window "$win" 300 50 click 1 key Home shift+End 2>/dev/null &&
+                xdotool type --delay 10 "$dir" 2>/dev/null && xdotool key Return 2>/dev/null; } || true
             wait_until ended_or_titled "$pid" "$win" "quorvel: $dir" ||
                 fail "level $level: neither ended nor went to $dir"
         done

@@ -536,3 +536,37 @@ TEST(About, EachWindowHasItsOwnPictureAndClosesAlone) {
     XSetErrorHandler(old);
     EXPECT_EQ(errors, 2);
 }
+
+// A help window is read beside the work: while one stands, the main window and a dialog
+// that was already open keep taking the pointer, and the help window takes it too.
+TEST(HelpWindows, TakeNoGrabSoTheMainWindowAndAnOpenDialogStayUsable) {
+    struct help_case {
+        const char* shell;
+        const char* title;
+        const char* close; // below the shell
+        std::function<void()> open;
+    };
+    const std::vector<help_case> cases = {
+        {"help_shell", "quorvel: Help!", "help_form.help_ok",
+         [] { HelpTopic(nullptr, number(5), nullptr); }},
+        {"ghelp_shell", "quorvel: Help!", "ghelp_form.ghelp_ok",
+         [] { activate_menu_item("help_general"); }},
+        {"about_shell", "quorvel: About this program", "about_form.about_close",
+         [] { activate_menu_item("help_about"); }},
+    };
+    for (const help_case& c : cases) {
+        SCOPED_TRACE(c.shell);
+        Widget find = opens_one("find_qshell", [] { activate_menu_item("file_find"); });
+        ASSERT_NE(find, nullptr);
+        Widget find_board = named(find, "find_bb");
+        ASSERT_TRUE(takes_buttons(find_board));
+        Widget help = opens_one(c.shell, c.open);
+        check_popup_shell(help, c.title);
+        EXPECT_TRUE(main_window_takes_buttons());
+        EXPECT_TRUE(takes_buttons(find_board)) << "the Find dialog opened before stays usable";
+        Widget close = named(help, c.close);
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(takes_buttons(close)) << "the help window itself takes the pointer";
+        close_every_window();
+    }
+}

@@ -37,6 +37,7 @@ if [ "${1:-}" = --inside ]; then
     [ -n "$conf" ] && cp "$conf" /etc/smb.conf && chmod 644 /etc/smb.conf
     mkdir -p /etc/rc.d/init.d
     for name in smb nfs; do
+        # shellcheck disable=SC2016 # the stand-in's own text: "$0", "$*" and $(id -u) are its own
         printf '#!/bin/sh\necho "$0 $* uid=$(id -u)" >>%q\n' "$S/calls.log" >"/etc/rc.d/init.d/$name"
         chmod 755 "/etc/rc.d/init.d/$name"
     done

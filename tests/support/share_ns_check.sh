@@ -9,7 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 S=${QUORVEL_NS_DIR:?not inside share_ns.sh}
 
 cmp -s /etc/smb.conf "$here/../fixtures/smb/hand-edited.conf" || fail "fixture not at /etc/smb.conf"
-[ -e /var/lock/subsys/smb ] && [ -e /var/lock/subsys/nfs ] || fail "lock files missing"
+{ [ -e /var/lock/subsys/smb ] && [ -e /var/lock/subsys/nfs ]; } || fail "lock files missing"
 
 /etc/rc.d/init.d/smb stop
 setpriv --reuid=65534 --regid=65534 --clear-groups /etc/rc.d/init.d/nfs start
@@ -17,7 +17,7 @@ printf -v want '%s\n' "/etc/rc.d/init.d/smb stop uid=0" "/etc/rc.d/init.d/nfs st
 [ "$(cat "$S/calls.log")" = "${want%$'\n'}" ] || fail "stand-in log: $(cat "$S/calls.log")"
 
 probe=quorvel-ns-probe-$$
-echo new >/etc/smb.conf.tmp && mv /etc/smb.conf.tmp /etc/smb.conf || fail "rename over /etc/smb.conf"
+{ echo new >/etc/smb.conf.tmp && mv /etc/smb.conf.tmp /etc/smb.conf; } || fail "rename over /etc/smb.conf"
 : >"/etc/$probe"
 : >"/var/lock/subsys/$probe"
 [ -e "$S/upper/$probe" ] || fail "a change under /etc did not land in the scratch directory"

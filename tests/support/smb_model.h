@@ -20,7 +20,6 @@ smb_model_dump dump_smb_model();
 // ("s2.path") is first filled in with a new share's defaults, and "n" counts them.
 smb_model_dump smb_model_with(const smb_model_dump& changes);
 
-
 // Samba's whole effective configuration of a file, as `testparm -s -v` prints it: each
 // section, its name in lower case (Samba's own comparison), with its parameter lines.
 using samba_dump = std::map<std::string, std::vector<std::string>>;
