@@ -96,7 +96,8 @@ self_drops() {
         unset 'cmd[-1]'
         cmd+=("${runner[@]}" "$program")
     fi
-    local start=$E2E_TMP/start-$(basename "$home")
+    local start
+    start=$E2E_TMP/start-$(basename "$home")
     mkdir -p "$home/docs" "$start/docs"
     echo "the user's own" >"$home/notes.txt"
     echo "inside docs" >"$home/docs/inside"
