@@ -127,7 +127,7 @@ void fm_startup(int& argc, char** argv) {
     scan_for_smb();
 
     // The window manager's close ends the program as File/Exit does, not by the toolkit.
-    XtVaSetValues(top_level, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    ResourceList().add(XmNdeleteResponse, XmDO_NOTHING).set_on(top_level);
     XmAddWMProtocolCallback(
         top_level, XmInternAtom(XtDisplay(top_level), const_cast<char*>("WM_DELETE_WINDOW"), False),
         fm_close_CB, nullptr);

@@ -1,5 +1,6 @@
 #include "support/toolkit_locale.h"
 
+#include "support/resourcelist.h"
 #include "support/visible.h"
 
 #include <X11/Intrinsic.h>
@@ -176,10 +177,9 @@ void latin_columns(Widget field) {
     if (!r) return;
     unsigned char type = 0;
     char* set_name = nullptr;
-    Arg get[2];
-    XtSetArg(get[0], XmNfontType, &type);
-    XtSetArg(get[1], XmNfontName, &set_name);
-    XmRenditionRetrieve(r, get, 2);
+    ResourceList get;
+    get.add(XmNfontType, &type).add(XmNfontName, &set_name);
+    XmRenditionRetrieve(r, get.data(), get.size());
     std::string named = set_name && type == XmFONT_IS_FONTSET ? set_name : "";
     XmRenditionFree(r);
     // The set lists the resource's own font first.
@@ -188,22 +188,22 @@ void latin_columns(Widget field) {
 
     // A field like this one, unmanaged, with that font alone: the width it takes is the
     // width this one has in every other locale.
-    Arg font_args[3];
-    XtSetArg(font_args[0], XmNfontName, const_cast<char*>(named.c_str()));
-    XtSetArg(font_args[1], XmNfontType, XmFONT_IS_FONT);
-    XtSetArg(font_args[2], XmNloadModel, XmLOAD_IMMEDIATE);
-    XmRendition plain =
-        XmRenditionCreate(field, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), font_args, 3);
+    ResourceList font;
+    font.add(XmNfontName, named.c_str())
+        .add(XmNfontType, XmFONT_IS_FONT)
+        .add(XmNloadModel, XmLOAD_IMMEDIATE);
+    XmRendition plain = XmRenditionCreate(field, const_cast<char*>(XmFONTLIST_DEFAULT_TAG),
+                                          font.data(), font.size());
     XmRenderTable table = XmRenderTableAddRenditions(nullptr, &plain, 1, XmMERGE_NEW);
     XmRenditionFree(plain);
     // As fontList, the name the resource database gives it by, so that one is overridden.
-    Arg field_args[1];
-    XtSetArg(field_args[0], XmNfontList, table);
-    Widget like =
-        XtCreateWidget(XtName(field), xmTextFieldWidgetClass, XtParent(field), field_args, 1);
+    ResourceList like_r;
+    like_r.add(XmNfontList, table);
+    Widget like = XtCreateWidget(XtName(field), xmTextFieldWidgetClass, XtParent(field),
+                                 like_r.data(), like_r.size());
     XmRenderTableFree(table);
     Dimension width = 0;
     XtVaGetValues(like, XmNwidth, &width, nullptr);
     XtDestroyWidget(like);
-    if (width) XtVaSetValues(field, XmNwidth, width, nullptr);
+    if (width) ResourceList().add(XmNwidth, width).set_on(field);
 }
