@@ -18,12 +18,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
 #include <functional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -83,6 +83,25 @@ void write_marker_script(const std::string& path, const std::string& marker) {
                "#!/bin/sh\nprintf '%s' \"$0\" > '" + marker + ".part' && mv -- '" + marker +
                    ".part' '" + marker + "'\n",
                0755);
+}
+
+// Whether some process has `path` among its arguments (a shell running that script).
+bool runs_as_argument(const std::string& path) {
+    DIR* proc = opendir("/proc");
+    if (!proc) {
+        ADD_FAILURE() << "cannot read /proc";
+        return false;
+    }
+    bool found = false;
+    while (struct dirent* e = readdir(proc)) {
+        std::ifstream in(std::string("/proc/") + e->d_name + "/cmdline");
+        std::string arg;
+        while (!found && std::getline(in, arg, '\0'))
+            found = arg == path;
+        if (found) break;
+    }
+    closedir(proc);
+    return found;
 }
 
 } // namespace
@@ -181,8 +200,10 @@ TEST(DoubleClick, StartsAnExecutableInTheBackground) {
     EXPECT_FALSE(path_exists(d / "slow-done"));
     write_file(d / "gate", "");
     ASSERT_TRUE(appears_within(d / "slow-done", 30));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(zombie_children(), 0);
+    // Every child the program makes is reaped: wait for none to be left, so that only a
+    // zombie that stays past the bound fails.
+    EXPECT_TRUE(pump_until([] { return zombie_children() == 0; }, 30))
+        << zombie_children() << " child(ren) left unreaped";
 }
 
 // The exec happens in a child of a child, so the program learns of its failure only through
@@ -430,9 +451,24 @@ TEST(PathField, RefusalsForAnOrdinaryUser) {
             EXPECT_EQ(current_wd, fixture_home());
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (const refusal_case& c : cases)
+    // A start returns only once the exec has closed the status pipe, so a refused script
+    // that had been started would already be a running shell by now, or would have made its
+    // mark and ended. One that the same path lets through shows that scripts do run here.
+    std::string allowed = d / "allowed.sh";
+    write_marker_script(allowed, d / "allowed-ran");
+    if (root) {
+        ASSERT_EQ(lchown(allowed.c_str(), 4242, 4242), 0);
+    }
+    {
+        AsUser as(root ? 4242 : getuid(), root ? 4242 : getgid());
+        EXPECT_EQ(new_warnings([&] { enter_in_path_field(allowed); }), std::vector<std::string>{});
+    }
+    ASSERT_TRUE(appears_within(d / "allowed-ran", 30)) << "the allowed script did not run";
+    // Looked for running first, then for the mark: a script that ends in between has left it.
+    for (const refusal_case& c : cases) {
+        EXPECT_FALSE(runs_as_argument(d / c.name)) << c.name << " was started";
         EXPECT_FALSE(path_exists(d / c.name + ".ran")) << c.name << " was started";
+    }
 }
 
 TEST(PathField, RootEntersEveryDirectoryAndStartsEveryOtherItem) {
