@@ -660,6 +660,9 @@ TEST_F(IconLayout, AFewLongNamesDoNotSpoilTheGrid) {
     show_dir(plain.path());
     const int columns = columns_among(short_names);
     ASSERT_GT(columns, 3);
+    const int cell =
+        geometry(icon_named(short_names[1])).x - geometry(icon_named(short_names[0])).x;
+    ASSERT_GT(cell, 0) << "the first two short icons share a row";
 
     struct long_case {
         const char* what;
@@ -679,7 +682,22 @@ TEST_F(IconLayout, AFewLongNamesDoNotSpoilTheGrid) {
         for (const std::string& n : c.extra)
             write_file(d / n, "");
         show_dir(d.path());
-        EXPECT_GE(columns_among(short_names), columns - 1);
+        EXPECT_EQ(columns_among(short_names), columns);
+        // Each icon takes the cells its width needs, and a row ends only where the next icon
+        // does not fit in the cells left: the short icons fill each row around the wide ones.
+        std::vector<Widget> icons = managed_icons();
+        int used = 0;
+        for (size_t i = 0; i < icons.size(); ++i) {
+            rect r = geometry(icons[i]);
+            int span = std::max(1, (r.width + cell - 1) / cell);
+            if (i > 0 && r.y != geometry(icons[i - 1]).y) {
+                EXPECT_GT(used + span, columns) << XtName(icons[i]) << " fits on the row above";
+                used = 0;
+            }
+            used += span;
+            EXPECT_TRUE(used <= columns || used == span)
+                << XtName(icons[i]) << " overfills its row";
+        }
         expect_sound_layout(entries_drawn());
         expect_bars_match_the_view();
         for (const std::string& n : c.extra)
