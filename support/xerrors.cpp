@@ -1,5 +1,6 @@
 #include "support/xerrors.h"
 
+#include "support/dialogs.h"
 #include "support/toolkit.h"
 
 #include <X11/IntrinsicP.h>
@@ -31,12 +32,6 @@ std::string request_name(Display* display, const XErrorEvent& error) {
     XGetErrorDatabaseText(display, "XRequest", number.c_str(), number.c_str(), text.data(),
                           static_cast<int>(text.size()) - 1);
     return text.data();
-}
-
-Widget shell_of(Widget w) {
-    while (w && !XtIsShell(w))
-        w = XtParent(w);
-    return w;
 }
 
 // Nothing to do: the handler only makes the toolkit select the window's structure events,
