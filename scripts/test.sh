@@ -24,7 +24,7 @@ shellcheck "${shell_files[@]}" || lint=1
 
 echo "Release build with -Werror: the library and the program"
 cmake -S "$root" -B "$root/build-rel" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WERROR=ON >/dev/null
-cmake --build "$root/build-rel" -j"$jobs" --target quorvel_core quorvel
+cmake --build "$root/build-rel" -j"$jobs" --target quorvel_ui quorvel
 
 "$root/scripts/build.sh" "$root/build"
 "$root/scripts/build.sh" "$root/build-asan" -DQUORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
