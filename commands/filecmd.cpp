@@ -22,10 +22,8 @@
 #include <Xm/SelectioB.h>
 #include <Xm/TextF.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
