@@ -5,9 +5,9 @@
 #include "browser/main.h"
 #include "browser/permission.h"
 #include "browser/selection.h"
-#include "commands/filecmd.h"
 #include "messages/errormsg.h"
 #include "support/childproc.h"
+#include "support/visible.h"
 #include "support/xmholders.h"
 
 #include <Xm/TextF.h>

@@ -4,7 +4,6 @@
 #include "browser/getdir.h"
 #include "browser/main.h"
 #include "browser/permission.h"
-#include "commands/filecmd.h"
 #include "commands/permission_toggles.h"
 #include "messages/errormsg.h"
 #include "support/dialogs.h"

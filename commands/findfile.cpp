@@ -5,7 +5,8 @@
 #include "browser/menucallback.h"
 #include "browser/menucodes.h"
 #include "browser/permission.h"
-#include "commands/filecmd.h"
+#include "commands/filecmd.h" // run_file_tool
+#include "commands/filerules.h"
 #include "commands/getinfo.h"
 #include "messages/errormsg.h"
 #include "messages/help_texts.h"
@@ -234,22 +235,21 @@ void copy_dropped(const std::string& source) {
         NoCanDo(warn_source_unreadable);
         return;
     }
-    struct stat src_st {};
-    struct stat dir_st {};
-    if (stat(source.c_str(), &src_st) != 0 || !IsReadable(src_st)) {
-        NoCanDo(warn_source_unreadable);
-        return;
-    }
-    if (stat(current_wd.c_str(), &dir_st) != 0 || !IsWritable(dir_st)) {
-        NoCanDo(warn_destination_unwritable);
+    // The checks of a copy into the current directory, in their order. The drop names a
+    // place, not a new name: a current directory that has gone is no place to copy to,
+    // even where a copy could make an item of that name.
+    struct stat dir_st;
+    int refusal = copy_move_refusal(source, current_wd, cm_copy);
+    if (!refusal && stat(current_wd.c_str(), &dir_st) != 0) refusal = warn_destination_unwritable;
+    if (refusal) {
+        NoCanDo(refusal);
         return;
     }
     // A drop never replaces what is there (nor opens a fifo or a device standing under that
     // name): the user named no destination, only a place.
-    std::string target = current_wd + "/" + last_name(source);
-    struct stat target_st;
-    if (lstat(target.c_str(), &target_st) == 0) {
-        NoCanDoDetail(warn_name_exists, visible_path(target));
+    std::string existing = existing_destination(source, current_wd);
+    if (!existing.empty()) {
+        NoCanDoDetail(warn_name_exists, visible_path(existing));
         return;
     }
     // -n: should the name appear after the check, it is still not overwritten. A failed copy

@@ -1,7 +1,6 @@
 #include "commands/getinfo.h"
 
 #include "browser/permission.h"
-#include "commands/filecmd.h"
 #include "commands/permission_toggles.h"
 #include "icons/infobig_xpm.h"
 #include "icons/xpm_pixmap.h"

@@ -70,25 +70,103 @@ void stdin_from_null() {
     }
 }
 
-// The child's side of every waited-for tool: stdin on /dev/null, standard output or error
-// onto the given pipe ends (-1: keep ours), the working directory `dir_fd` (-1: ours),
-// nothing else of ours, then the tool itself.
-[[noreturn]] void exec_tool(const exec_args& args, int out_fd, int err_fd, int dir_fd = -1) {
-    if (dir_fd >= 0 && fchdir(dir_fd) != 0) {
+// How a child is set up between fork and exec. Its standard input is always /dev/null,
+// nothing else of ours stays open in it, and SIGPIPE is back at its default.
+struct child_setup {
+    int out_fd = -1; // onto its standard output (-1: ours)
+    int err_fd = -1; // onto its standard error (-1: ours)
+    int dir_fd = -1; // its working directory (-1: ours)
+    // The file exec runs, as it is; null: argv[0], looked up in PATH, and a child whose exec
+    // fails says "quorvel: cannot start NAME" on its standard error before it exits with 127.
+    const char* exact_path = nullptr;
+    // A program of the user's own: forked twice, the middle child exits at once and is
+    // reaped here, so the program is adopted by init and nobody waits for it.
+    bool detached = false;
+};
+
+// What became of a start: the child to wait for (-1 when none was made, and for a detached
+// one, which is not ours) and the errno of what failed (0: the exec succeeded).
+struct child_start {
+    pid_t pid = -1;
+    int error = 0;
+};
+
+void report_error(int report_fd, int error) {
+    write_all(report_fd, std::string_view(reinterpret_cast<const char*>(&error), sizeof error));
+}
+
+// The child's side: the setup, then the program. A step that fails writes its errno into
+// `report_fd`, which a successful exec closes with nothing written.
+[[noreturn]] void become_program(const exec_args& args, const child_setup& setup, int report_fd) {
+    if (setup.dir_fd >= 0 && fchdir(setup.dir_fd) != 0) {
         // Run anywhere else, a tool given a bare name would act on another item.
         int error = errno;
-        if (err_fd >= 0) dup2(err_fd, 2);
+        if (setup.err_fd >= 0) dup2(setup.err_fd, 2);
         say_cannot_run(args.pointers[0], error);
+        report_error(report_fd, error);
         _exit(127);
     }
     stdin_from_null();
-    if (out_fd >= 0) dup2(out_fd, 1); // dup2 clears close-on-exec on the copy
-    if (err_fd >= 0) dup2(err_fd, 2);
-    close_inherited_descriptors();
+    if (setup.out_fd >= 0) dup2(setup.out_fd, 1); // dup2 clears close-on-exec on the copy
+    if (setup.err_fd >= 0) dup2(setup.err_fd, 2);
+    close_inherited_descriptors_but(report_fd);
     restore_child_signals();
-    execvp(args.pointers[0], args.pointers.data());
-    say_cannot_start(args.pointers[0]);
+    if (setup.exact_path)
+        execv(setup.exact_path, args.pointers.data());
+    else
+        execvp(args.pointers[0], args.pointers.data());
+    int error = errno;
+    if (!setup.exact_path) say_cannot_start(args.pointers[0]);
+    report_error(report_fd, error);
     _exit(127);
+}
+
+// The one start of every child. Returns once the exec has happened or failed: a pipe closed
+// on exec carries the errno of a failed one back, so the caller learns it without waiting
+// for the program itself.
+child_start spawn(const exec_args& args, const child_setup& setup) {
+    child_start start;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        start.error = errno;
+        return start;
+    }
+    FdHolder reader(report[0]);
+    FdHolder writer(report[1]);
+    pid_t pid = fork();
+    if (pid < 0) {
+        start.error = errno;
+        return start;
+    }
+    if (pid == 0) {
+        if (setup.detached) {
+            pid_t grandchild = fork();
+            if (grandchild < 0) {
+                report_error(writer.get(), errno);
+                _exit(1);
+            }
+            if (grandchild != 0) _exit(0); // reaped below
+        }
+        become_program(args, setup, writer.get());
+    }
+    writer.reset();
+    if (setup.detached)
+        wait_for(pid);
+    else
+        start.pid = pid;
+    std::string said;
+    read_rest(reader.get(), said);
+    if (said.size() >= sizeof start.error) memcpy(&start.error, said.data(), sizeof start.error);
+    return start;
+}
+
+// A waited-for tool's start: the child to wait for, or -1 when none could be made (said on
+// standard error). A tool whose exec fails is a child that has said so and exits with 127.
+pid_t start_tool(const std::vector<std::string>& argv, const child_setup& setup) {
+    if (argv.empty()) return -1;
+    child_start start = spawn(exec_args(argv), setup);
+    if (start.pid < 0) say_cannot_start(argv[0].c_str());
+    return start.pid;
 }
 
 // A tool's standard error on its way to ours: passed on whole, while its first line is
@@ -171,51 +249,10 @@ program_start run_program(const std::string& path) {
     // A name that begins with "-" would reach a script's interpreter as an option: exec it
     // through "./" while the program still sees the path as typed.
     std::string exec_path = (!path.empty() && path[0] == '-') ? "./" + path : path;
-    exec_args args({path});
-    // The grandchild writes the errno of a failed exec here; a successful exec closes the
-    // pipe with nothing written. Either way the parent learns it without waiting for the
-    // program itself.
-    int status_pipe[2];
-    if (pipe2(status_pipe, O_CLOEXEC) != 0) {
-        program_start failed{errno};
-        say_cannot_run(path.c_str(), failed.error);
-        return failed;
-    }
-    FdHolder reader(status_pipe[0]);
-    FdHolder writer(status_pipe[1]);
-    pid_t middle = fork();
-    if (middle < 0) {
-        program_start failed{errno};
-        say_cannot_run(path.c_str(), failed.error);
-        return failed;
-    }
-    if (middle == 0) {
-        pid_t grandchild = fork();
-        if (grandchild < 0) {
-            int error = errno;
-            write_all(writer.get(),
-                      std::string_view(reinterpret_cast<const char*>(&error), sizeof error));
-            _exit(1);
-        }
-        if (grandchild != 0) _exit(0); // reaped below; the program is adopted by init
-        stdin_from_null();
-        close_inherited_descriptors_but(writer.get());
-        restore_child_signals();
-        execv(exec_path.c_str(), args.pointers.data());
-        int error = errno;
-        write_all(writer.get(),
-                  std::string_view(reinterpret_cast<const char*>(&error), sizeof error));
-        _exit(127);
-    }
-    writer.reset();
-    wait_for(middle);
-    std::string said;
-    read_rest(reader.get(), said);
-    program_start result;
-    if (said.size() >= sizeof result.error) {
-        memcpy(&result.error, said.data(), sizeof result.error);
-        say_cannot_run(path.c_str(), result.error);
-    }
+    child_start start =
+        spawn(exec_args({path}), {.exact_path = exec_path.c_str(), .detached = true});
+    program_start result{start.error};
+    if (!result.started()) say_cannot_run(path.c_str(), result.error);
     return result;
 }
 
@@ -225,15 +262,7 @@ int run_and_wait(const std::vector<std::string>& argv) {
 }
 
 int start_child(const std::vector<std::string>& argv) {
-    if (argv.empty()) return -1;
-    exec_args args(argv);
-    pid_t pid = fork();
-    if (pid < 0) {
-        say_cannot_start(argv[0].c_str());
-        return -1;
-    }
-    if (pid == 0) exec_tool(args, -1, -1);
-    return pid;
+    return start_tool(argv, {});
 }
 
 bool child_ended(int pid, int& status) {
@@ -251,24 +280,18 @@ bool child_ended(int pid, int& status) {
 tool_result run_tool(const std::vector<std::string>& argv, int dir_fd) {
     tool_result result;
     if (argv.empty()) return result;
-    exec_args args(argv);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         say_cannot_start(argv[0].c_str());
         return result;
     }
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        say_cannot_start(argv[0].c_str());
-        return result;
-    }
-    if (pid == 0) exec_tool(args, -1, fds[1], dir_fd);
-    close(fds[1]);
+    FdHolder err_read(fds[0]), err_write(fds[1]);
+    pid_t pid = start_tool(argv, {.err_fd = err_write.get(), .dir_fd = dir_fd});
+    if (pid < 0) return result;
+    err_write.reset();
     error_output errors(result);
-    read_chunks(fds[0], [&](const char* data, size_t size) { errors.take(data, size); });
-    close(fds[0]);
+    read_chunks(err_read.get(), [&](const char* data, size_t size) { errors.take(data, size); });
+    err_read.reset();
     result.status = wait_for(pid);
     return result;
 }
@@ -280,7 +303,6 @@ namespace {
 int read_records_of(const std::vector<std::string>& argv, char separator,
                     const std::function<void(const std::string&)>& on_record, tool_result* errors) {
     if (argv.empty()) return -1;
-    exec_args args(argv);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
         say_cannot_start(argv[0].c_str());
@@ -297,12 +319,8 @@ int read_records_of(const std::vector<std::string>& argv, char separator,
         err_read = FdHolder(err[0]);
         err_write = FdHolder(err[1]);
     }
-    pid_t pid = fork();
-    if (pid < 0) {
-        say_cannot_start(argv[0].c_str());
-        return -1;
-    }
-    if (pid == 0) exec_tool(args, out_write.get(), errors ? err_write.get() : -1);
+    pid_t pid = start_tool(argv, {.out_fd = out_write.get(), .err_fd = err_write.get()});
+    if (pid < 0) return -1;
     out_write.reset();
     err_write.reset();
     record_splitter records(separator, on_record);

@@ -243,6 +243,30 @@ TEST(Drop, RefusedDropsWarnAndNeitherCopyNorReload) {
     }
 }
 
+TEST(Drop, ACurrentDirectoryThatHasGoneIsNoPlaceToCopyTo) {
+    TempDir source;
+    write_file(source / "f", "f", 0644);
+    // A copy to a path that names nothing makes an item of that name; a drop named only a
+    // place, so the place must still be there. Root passes the check of the directory that
+    // would receive the new name, and so does a user who may write there.
+    for (uid_t uid : {your_uid, uid_t(65534)}) {
+        SCOPED_TRACE(uid);
+        TempDir parent;
+        chmod(parent.path().c_str(), 0777);
+        const std::string gone = parent / "gone";
+        mkdir(gone.c_str(), 0755);
+        show_dir(gone);
+        ASSERT_EQ(rmdir(gone.c_str()), 0);
+        {
+            AsUser user(uid, uid);
+            deliver(source / "f");
+        }
+        EXPECT_EQ(warnings(), std::vector<std::string>{nocando_message(9)});
+        EXPECT_FALSE(path_exists(gone)) << "nothing made under the directory's name";
+        close_warnings();
+    }
+}
+
 TEST(Drop, OtherTargetsAndMissingValuesAreIgnored) {
     TempDir source;
     write_file(source / "f", "f");

@@ -4,6 +4,7 @@
 
 #include "browser/getdir.h"
 #include "commands/filecmd.h"
+#include "commands/filerules.h"
 #include "messages/errormsg.h"
 #include "messages/help_texts.h"
 #include "tests/support/test_support.h"

@@ -4,7 +4,6 @@
 
 #include "browser/getdir.h"
 #include "browser/permission.h"
-#include "commands/filecmd.h"
 #include "commands/findfile.h"
 #include "messages/errormsg.h"
 #include "messages/help_texts.h"

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +172,81 @@ TEST(ChildProcess, FailuresAreTold) {
     EXPECT_TRUE(tool_failed(-1));
     EXPECT_EQ(describe_failure(-1), "could not be started");
     EXPECT_EQ(run_tool({"/no/such/tool"}).first_error_line, "quorvel: cannot start /no/such/tool");
+}
+
+namespace {
+
+// One way of running a waited-for tool: its wait status, and the first line of its error
+// output where that way keeps one.
+struct tool_way {
+    const char* name;
+    std::function<int(const std::vector<std::string>&, std::string*)> run;
+    bool keeps_first_line;
+};
+
+int waited_from_the_start(const std::vector<std::string>& argv) {
+    int pid = start_child(argv);
+    if (pid < 0) return -1;
+    int status = -1;
+    // The child only has to exit; the bound ends a hang.
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!child_ended(pid, status) && std::chrono::steady_clock::now() < give_up)
+        usleep(1000);
+    return status;
+}
+
+} // namespace
+
+// Every way of running a tool starts it the same way: one that cannot be started is a child
+// that says so once and exits with 127, whichever way ran it.
+TEST(ChildProcess, AToolThatCannotStartIsToldOnceWhicheverWayRanIt) {
+    TempDir dir;
+    write_file(dir / "not executable", "#!/bin/sh\n", 0644);
+    bool records_handed = false;
+    auto no_records = [&](const std::string&) { records_handed = true; };
+    const tool_way ways[] = {
+        {"run_and_wait", [](auto& argv, std::string*) { return run_and_wait(argv); }, false},
+        {"start_child", [](auto& argv, std::string*) { return waited_from_the_start(argv); },
+         false},
+        {"run_tool",
+         [](auto& argv, std::string* line) {
+             tool_result r = run_tool(argv);
+             *line = r.first_error_line;
+             return r.status;
+         },
+         true},
+        {"run_and_read_records",
+         [&](auto& argv, std::string*) { return run_and_read_records(argv, '\0', no_records); },
+         false},
+        {"run_and_read_records_and_errors",
+         [&](auto& argv, std::string* line) {
+             tool_result r = run_and_read_records_and_errors(argv, '\0', no_records);
+             *line = r.first_error_line;
+             return r.status;
+         },
+         true},
+        {"run_and_read_lines",
+         [&](auto& argv, std::string*) { return run_and_read_lines(argv, no_records); }, false},
+    };
+    for (const std::string& tool : {std::string("/no/such/tool"), dir / "not executable"}) {
+        for (const tool_way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + " of " + tool);
+            std::string line, said;
+            int status;
+            {
+                StderrCapture err;
+                status = way.run({tool, "an argument"}, &line);
+                said = err.text();
+            }
+            EXPECT_TRUE(exited_with(status, 127)) << describe_failure(status);
+            EXPECT_EQ(said, "quorvel: cannot start " + tool + "\n");
+            if (way.keeps_first_line) {
+                EXPECT_EQ(line, "quorvel: cannot start " + tool);
+            }
+        }
+    }
+    EXPECT_FALSE(records_handed);
+    EXPECT_EQ(zombie_children(), 0);
 }
 
 // The exec happens in the grandchild, after the fork that lets the program run on its own:

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h> // first: Xlib's macros break its headers
 
 #include "browser/permission.h"
-#include "commands/filecmd.h"
+#include "commands/filerules.h"
 #include "commands/getinfo.h"
 #include "support/childproc.h"
 #include "support/paths.h"
