@@ -1,8 +1,8 @@
 #include "sharing/smbshare.h"
 
-#include "sharing/smbquery.h"
-#include "sharing/smbsyntax.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbquery.h"
+#include "smbmodel/smbsyntax.h"
+#include "smbmodel/smbwrite.h"
 #include "support/busy.h"
 #include "support/dialogs.h"
 #include "support/initscript.h"

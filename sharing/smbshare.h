@@ -2,7 +2,7 @@
 // warnings of the Share menu and the question whether to restart the Samba daemons.
 #pragma once
 
-#include "sharing/smbconfig.h"
+#include "smbmodel/smbconfig.h"
 
 #include <X11/Intrinsic.h>
 

@@ -5,9 +5,9 @@
 #include "tests/gui/harness.h" // first: see there
 
 #include "browser/getdir.h"
-#include "sharing/smbconfig.h"
 #include "sharing/smbshare.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbwrite.h"
 #include "support/childproc.h"
 #include "support/xmholders.h"
 #include "tests/support/smb_model.h"

@@ -3,8 +3,8 @@
 // file is never overwritten; a failed write leaves the model as it was.
 #include <gtest/gtest.h>
 
-#include "sharing/smbconfig.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbwrite.h"
 
 #include "support/childproc.h"
 #include "tests/support/smb_model.h"

@@ -3,8 +3,8 @@
 // file loads without a complaint.
 #include <gtest/gtest.h>
 
-#include "sharing/smbconfig.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbwrite.h"
 
 #include "support/childproc.h"
 #include "tests/support/smb_model.h"

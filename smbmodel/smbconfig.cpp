@@ -1,7 +1,7 @@
-#include "sharing/smbconfig.h"
+#include "smbmodel/smbconfig.h"
 
-#include "sharing/smbsyntax.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbsyntax.h"
+#include "smbmodel/smbwrite.h"
 #include "support/fdio.h"
 
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbwrite.h"
 
-#include "sharing/smbconfig.h"
 #include "sharing/smbshare.h"
-#include "sharing/smbsyntax.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbsyntax.h"
 #include "support/fdio.h"
 #include "support/paths.h"
 #include "support/safefile.h"

@@ -1,4 +1,4 @@
-#include "sharing/smbsyntax.h"
+#include "smbmodel/smbsyntax.h"
 
 #include <algorithm>
 
