@@ -24,6 +24,24 @@ std::string folded(std::string_view s) {
     return out;
 }
 
+std::span<const synonym> synonyms() {
+    static const synonym table[] = {
+        {"hostsallow", "allowhosts", false}, {"guestok", "public", false},
+        {"createmask", "createmode", false}, {"writeable", "writable", false},
+        {"writeok", "writable", false},      {"readonly", "writable", true},
+        {"browsable", "browseable", false},  {"directory", "path", false},
+        {"printername", "printer", false},
+    };
+    return table;
+}
+
+parameter parameter_of(std::string_view name) {
+    parameter p{folded(name)};
+    for (const synonym& s : synonyms())
+        if (p.key == s.alias) return {s.key, s.inverted};
+    return p;
+}
+
 std::string lowered(std::string_view s) {
     std::string out(s);
     for (char& c : out)

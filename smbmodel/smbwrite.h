@@ -1,15 +1,14 @@
 // Writing the Samba model back: the text of the file, the replacement of /etc/smb.conf with
-// its backup, and the commit of a change of the model under a lock on the file.
+// its backup, and the commit of a change of the model under a lock on the file. It tells the
+// user nothing and asks nothing: what happened comes back as a result.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
-// Writes the model to /etc/smb.conf, the old file kept as /etc/smb.conf.old, then asks
-// whether to restart. With 0 the SMB server dialog's fields are pulled first
-// (smb_get_actual). A failed write leaves the old file and the model as they were, says why
-// on standard error and asks nothing.
-void write_smb_config(int which);
+// Where the file that a write replaces is kept.
+inline constexpr char smb_backup_path[] = "/etc/smb.conf.old";
 
 // How a change of the model went. `message` says why nothing was written.
 struct smb_outcome {
@@ -17,21 +16,19 @@ struct smb_outcome {
     // The file had changed since the model last met it, and the model was read from it again.
     bool reloaded = false;
     std::string message;
+    // Of a write: where the file says otherwise than the model asked (a security level that
+    // Samba no longer has, written as the one that stands for it).
+    std::vector<std::string> notes;
 };
 
-// write_smb_config with a change of the model: `change` (which may be empty) makes it and
-// returns "" or why it may not be made. Under a lock on the file: when the file changed
-// since the model was read or last written, the model is read again first; with 0 (the SMB
-// server dialog) nothing is then written, otherwise `change` is made on the model as the
-// file now is. A refused change or a failed write leaves the model as it was before the
-// change. The message of a failure goes to standard error; a write is followed by the
-// restart question.
-smb_outcome smb_commit(int which, const std::function<std::string()>& change);
-// The core of smb_commit for any pair of files; tells nothing and asks nothing.
+// Makes `change` (which may be empty) on the model and writes it to `target`, the old file
+// kept as `backup`. `change` returns "" or why it may not be made. Under a lock on the file:
+// when the file changed since the model was read or last written, the model is read again
+// first; with `refuse_if_changed` nothing is then written, otherwise `change` is made on the
+// model as the file now is. A refused change or a failed write leaves the model as it was
+// before the change.
 smb_outcome smb_commit_change(const std::string& target, const std::string& backup,
                               const std::function<std::string()>& change, bool refuse_if_changed);
-// Notes the file at `path` as the model met it (read_smb_config does, after reading).
-void smb_note_read_state(const std::string& path);
 // "yes" for a set flag, "no" for a clear one.
 const char* yn(unsigned char flag);
 

@@ -5,6 +5,7 @@
 #include "tests/gui/harness.h" // first: see there
 
 #include "browser/getdir.h"
+#include "sharing/smbserver.h"
 #include "sharing/smbshare.h"
 #include "smbmodel/smbconfig.h"
 #include "smbmodel/smbwrite.h"

@@ -5,8 +5,9 @@
 // namespace of tests/support/share_ns.sh, with its fixture and stand-in init scripts.
 #include "tests/gui/harness.h"
 
-#include "sharing/smbshare.h"
+#include "sharing/smbserver.h"
 #include "smbmodel/smbconfig.h"
+#include "smbmodel/smbstate.h"
 #include "smbmodel/smbwrite.h"
 #include "support/childproc.h"
 #include "support/initscript.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "smbmodel/smbconfig.h"
+#include "smbmodel/smbstate.h"
 #include "smbmodel/smbwrite.h"
 
 #include "support/childproc.h"

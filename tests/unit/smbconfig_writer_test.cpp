@@ -2,8 +2,8 @@
 // through the reader, and the safe replacement of the file with its backup.
 #include <gtest/gtest.h>
 
-#include "sharing/smbshare.h"
 #include "smbmodel/smbconfig.h"
+#include "smbmodel/smbshares.h"
 #include "smbmodel/smbwrite.h"
 
 #include "tests/support/smb_model.h"
