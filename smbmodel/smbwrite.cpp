@@ -500,7 +500,12 @@ struct in_place_writer {
             out.line("");
         }
 
-        // Sections the file did not have, after all of its own.
+        new_sections(has_printers, has_homes);
+    }
+
+    // The sections the file did not have, after all of its own: [printers] and [homes] that a
+    // dialog changed, a [tmp] turned on, and the shares added.
+    void new_sections(bool has_printers, bool has_homes) {
         if (!has_printers && smb_printers_present) {
             out.section("[printers]");
             // Samba takes a [printers] without a spool directory offline.
