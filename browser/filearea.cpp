@@ -6,7 +6,7 @@
 #include "browser/menubars.h"
 #include "icons/browser_icons.h"
 #include "icons/xpm_pixmap.h"
-#include "sharing/smbquery.h"
+#include "smbmodel/smbquery.h"
 #include "support/busy.h"
 #include "support/paths.h"
 #include "support/resourcelist.h"

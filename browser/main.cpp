@@ -8,7 +8,7 @@
 #include "browser/permission.h"
 #include "browser/selection.h"
 #include "commands/findfile.h"
-#include "sharing/smbconfig.h"
+#include "smbmodel/smbconfig.h"
 #include "support/process.h"
 #include "support/resourcelist.h"
 #include "support/toolkit_locale.h"

@@ -10,6 +10,8 @@
 #include "messages/about.h"
 #include "messages/helpsys.h"
 #include "sharing/nfs.h"
+#include "sharing/smbrestart.h"
+#include "sharing/smbserver.h"
 #include "sharing/smbshare.h"
 #include "support/paths.h"
 #include "support/xmholders.h"

@@ -1,6 +1,5 @@
 #include "sharing/nfs.h"
 
-#include "sharing/smbshare.h"
 #include "support/busy.h"
 #include "support/dialogs.h"
 #include "support/fdio.h"
@@ -80,7 +79,7 @@ void nfs_server_config() {
     dlg->enable = radio_toggle("Enable NFS server", rc, dlg->found_running);
     radio_toggle("Disable NFS server", rc, !dlg->found_running);
 
-    auto [ok, cancel] = share_button_row(form, rc, 80);
+    auto [ok, cancel] = form_button_row(form, rc, 80);
 
     // The keys start at the choice; the form would give them to OK.
     focus_first(form, rc);

@@ -194,3 +194,43 @@ void fit_message_to_screen(Widget box, const std::string& text) {
     ResourceList r;
     r.add(XmNmessageString, broken.get()).set_on(box);
 }
+
+form_buttons form_button_row(Widget form, Widget above, Dimension width) {
+    ResourceList ok_r;
+    ok_r.add(XmNwidth, width)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, above)
+        .attach_form(XmNleftAttachment)
+        .attach_form(XmNbottomAttachment);
+    Widget ok = with_default_ring(ok_r.create_managed("OK", xmPushButtonWidgetClass, form));
+    ResourceList cancel_r;
+    cancel_r.add(XmNwidth, width)
+        .attach_widget(XmNtopAttachment, XmNtopWidget, above)
+        .attach_widget(XmNleftAttachment, XmNleftWidget, ok)
+        .attach_form(XmNbottomAttachment);
+    Widget cancel =
+        with_default_ring(cancel_r.create_managed("Cancel", xmPushButtonWidgetClass, form));
+    ResourceList help_r;
+    help_r.attach_widget(XmNtopAttachment, XmNtopWidget, above)
+        .attach_widget(XmNleftAttachment, XmNleftWidget, cancel)
+        .attach_form(XmNrightAttachment)
+        .attach_form(XmNbottomAttachment);
+    with_default_ring(help_r.create_managed("Help", xmPushButtonWidgetClass, form)); // no action
+    return {ok, cancel};
+}
+
+void share_warning(Widget over, const std::string& text) {
+    XmStr message = XmStr::plain(text);
+    ResourceList r;
+    r.add(XmNmessageString, message.get())
+        .add(XmNtitle, "quorvel: Can't do that")
+        .add(XmNdeleteResponse, XmDESTROY);
+    Widget box = XmCreateWarningDialog(over ? over : top_level, const_cast<char*>("smb_warning"),
+                                       r.data(), r.size());
+    // One answer: it has been read.
+    XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON));
+    XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
+    XtAddCallback(box, XmNokCallback, destroy_shell_CB, nullptr);
+    // Escape presses the hidden Cancel, which by itself would only hide the box.
+    XtAddCallback(box, XmNcancelCallback, destroy_shell_CB, nullptr);
+    XtManageChild(box);
+}

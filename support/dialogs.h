@@ -123,3 +123,14 @@ void destroy_shell_CB(Widget w, XtPointer client, XtPointer call);
 
 // The whole text of a text field (XmTextFieldGetString), released at once.
 std::string text_field_value(Widget field);
+
+// The row that ends a dialog laid out on a form: OK, Cancel and Help side by side under
+// `above`, OK and Cancel `width` wide, Help taking the rest (it has no action).
+struct form_buttons {
+    Widget ok, cancel;
+};
+form_buttons form_button_row(Widget form, Widget above, Dimension width);
+
+// Shows `text` in a modeless warning over the dialog `over` (or the main window, for null),
+// with one OK that closes it: how the Share menu's dialogs say what they could not do.
+void share_warning(Widget over, const std::string& text);

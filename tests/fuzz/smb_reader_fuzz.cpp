@@ -1,8 +1,8 @@
 // libFuzzer target for the configuration reader: any bytes at all must load without a
 // crash or a hang, leave a consistent model, and give a file that reads back to itself.
-#include "sharing/smbconfig.h"
-#include "sharing/smbquery.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbquery.h"
+#include "smbmodel/smbwrite.h"
 
 #include <cstdint>
 #include <cstdio>

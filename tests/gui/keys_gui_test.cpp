@@ -11,8 +11,8 @@
 #include "messages/about.h"
 #include "messages/errormsg.h"
 #include "messages/helpsys.h"
-#include "sharing/smbshare.h"
 #include "support/childproc.h"
+#include "support/dialogs.h"
 #include "support/xmholders.h"
 #include "tests/support/test_support.h"
 

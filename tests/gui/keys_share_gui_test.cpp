@@ -5,9 +5,10 @@
 #include "tests/gui/harness.h" // first: see there
 
 #include "sharing/nfs.h"
-#include "sharing/smbconfig.h"
+#include "sharing/smbserver.h"
 #include "sharing/smbshare.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbwrite.h"
 #include "support/busy.h"
 #include "support/childproc.h"
 #include "support/xmholders.h"

@@ -5,7 +5,7 @@
 
 #include "browser/filearea.h"
 #include "browser/getdir.h"
-#include "sharing/smbconfig.h"
+#include "smbmodel/smbconfig.h"
 #include "support/childproc.h"
 #include "tests/gui/icon_tree.h"
 #include "tests/support/test_support.h"

@@ -5,9 +5,10 @@
 #include "tests/gui/harness.h" // first: see there
 
 #include "browser/getdir.h"
-#include "sharing/smbconfig.h"
+#include "sharing/smbserver.h"
 #include "sharing/smbshare.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbwrite.h"
 #include "support/childproc.h"
 #include "support/xmholders.h"
 #include "tests/support/smb_model.h"
@@ -565,6 +566,28 @@ TEST(SmbServerDialog, TwoDialogsEachActOnTheirOwnWidgets) {
     EXPECT_EQ(smb_global_section.workgroup, "SECOND");
     EXPECT_NE(read_file(conf).find("\nWorkGroup = SECOND\n"), std::string::npos);
     EXPECT_EQ(smb_form, nullptr) << "no dialog stands";
+}
+
+// The write every change ends in: with 0 it takes the fields of the dialog opened last, with
+// anything else it writes the model as it stands; it closes no dialog.
+TEST(SmbServerDialog, AWriteWithZeroTakesTheFieldsOfTheDialogOpenedLast) {
+    start_with(read_file(conf).c_str(), false);
+    Widget first = open_server_dialog();
+    Widget first_workgroup = smb_g_t6;
+    Widget second = open_server_dialog();
+    type_into(first_workgroup, "FIRST");
+    type_into(smb_g_t6, "SECOND");
+    write_smb_config(0);
+    dont_restart();
+    EXPECT_EQ(smb_global_section.workgroup, "SECOND");
+    EXPECT_NE(read_file(conf).find("\nWorkGroup = SECOND\n"), std::string::npos);
+    EXPECT_EQ(popups("SMB_server_config_popup"), (std::vector<Widget>{first, second}));
+
+    type_into(smb_g_t6, "THIRD");
+    write_smb_config(1);
+    dont_restart();
+    EXPECT_EQ(smb_global_section.workgroup, "SECOND") << "1 leaves the dialogs alone";
+    EXPECT_NE(read_file(conf).find("\nWorkGroup = SECOND\n"), std::string::npos);
 }
 
 // ---- Samba's own reading of what the dialogs write ----

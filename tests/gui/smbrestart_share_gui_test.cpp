@@ -5,9 +5,10 @@
 // namespace of tests/support/share_ns.sh, with its fixture and stand-in init scripts.
 #include "tests/gui/harness.h"
 
-#include "sharing/smbconfig.h"
-#include "sharing/smbshare.h"
-#include "sharing/smbwrite.h"
+#include "sharing/smbserver.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbstate.h"
+#include "smbmodel/smbwrite.h"
 #include "support/childproc.h"
 #include "support/initscript.h"
 #include "tests/support/smb_model.h"

@@ -1,6 +1,6 @@
 #include "tests/support/smb_model.h"
 
-#include "sharing/smbconfig.h"
+#include "smbmodel/smbconfig.h"
 #include "support/childproc.h"
 #include "tests/support/test_support.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h> // first: the toolkit's headers define macros that break it
 
 #include "sharing/nfs.h"
-#include "sharing/smbconfig.h"
-#include "sharing/smbshare.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbshares.h"
 
 #include "support/childproc.h"
 #include "support/initscript.h"

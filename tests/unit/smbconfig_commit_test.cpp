@@ -3,8 +3,10 @@
 // file is never overwritten; a failed write leaves the model as it was.
 #include <gtest/gtest.h>
 
-#include "sharing/smbconfig.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbsettings.h"
+#include "smbmodel/smbstate.h"
+#include "smbmodel/smbwrite.h"
 
 #include "support/childproc.h"
 #include "tests/support/smb_model.h"
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,5 +243,115 @@ TEST_F(SmbCommit, TwoProcessesAddingSharesKeepBoth) {
         EXPECT_TRUE(out.written) << out.message;
         EXPECT_TRUE(file_has("[" + mine + "]")) << read_file(conf_);
         EXPECT_TRUE(file_has("[" + theirs + "]")) << read_file(conf_);
+    }
+}
+
+// The SMB server dialog's change: what it is given is what is written, field by field of
+// those the dialog shows, without a dialog anywhere.
+TEST_F(SmbCommit, TheServerChangeWritesTheValuesGivenAndOnlyTheDialogsFields) {
+    write_file(conf_, "[global]\nworkgroup = OLD\nlog level = 1\n[printers]\n"
+                      "path = /var/spool/samba\nprintable = yes\n[homes]\ncomment = Home\n"
+                      "[first]\npath = /srv/first\n");
+    read_model();
+    smb_model_dump expected = dump_smb_model();
+    smb_server_values v = smb_server_values_of_model();
+    v.global.allow_hosts = "10.1.";
+    v.global.encrypt_passwords = 0;
+    v.global.load_printers = 0;
+    v.global.password_server = "pdc";
+    v.global.security_user = 1;
+    v.global.workgroup = "NEW";
+    v.printers.comment = "All";
+    v.printers.browseable = 1;
+    v.printers.bpublic = 1;
+    v.printers.printable = 0;
+    v.printers.writable = 1;
+    v.printers.create_mode = "0700";
+    v.homes.comment = "Houses";
+    v.homes.browseable = 0;
+    v.homes.read_only = 0;
+    v.homes.create_mode = "0600";
+    v.tmp_shared = true;
+    // Fields the dialog has no widget for: never taken from the values.
+    v.global.kept = {{"junk one", "1"}};
+    v.global.from_file = false;
+    v.printers.kept = {{"junk two", "2"}};
+    v.homes.path = "/junk";
+    v.homes.valid_users = "junk";
+    v.homes.bpublic = 1;
+    const smb_model_dump changes = {
+        {"g.allow_hosts", "10.1."},
+        {"g.encrypt_passwords", "0"},
+        {"g.load_printers", "0"},
+        {"g.password_server", "pdc"},
+        {"g.security_user", "1"},
+        {"g.workgroup", "NEW"},
+        {"p.comment", "All"},
+        {"p.browseable", "1"},
+        {"p.bpublic", "1"},
+        {"p.printable", "0"},
+        {"p.writable", "1"},
+        {"p.create_mode", "0700"},
+        {"h.comment", "Houses"},
+        {"h.browseable", "0"},
+        {"h.read_only", "0"},
+        {"h.writable", "1"}, // one setting with read only, seen from the other side
+        {"h.create_mode", "0600"},
+        {"tmp", "1"},
+    };
+    for (const auto& [key, value] : changes)
+        expected[key] = value;
+
+    smb_outcome out = smb_commit_change(
+        conf_, old_, [&v] { return smb_apply_server_values(v); }, true);
+    ASSERT_TRUE(out.written) << out.message;
+    std::string text = read_file(conf_);
+    EXPECT_EQ(text.find("junk"), std::string::npos) << text;
+    EXPECT_TRUE(file_has("log level = 1")) << "the file's own settings stay";
+    read_model();
+    EXPECT_EQ(dump_smb_model(), expected) << text;
+}
+
+// A page the file had no section for adds one only when it was changed; a choice Samba
+// would refuse is refused, and leaves everything as it was.
+TEST_F(SmbCommit, TheServerChangeAddsTheSectionsItChangedAndRefusesWhatSambaWould) {
+    struct server_case {
+        const char* what;
+        std::function<void(smb_server_values&)> edit;
+        std::string refusal; // "": written
+        bool printers, homes;
+    };
+    const server_case cases[] = {
+        {"nothing changed", [](smb_server_values&) {}, "", false, false},
+        {"the printers page", [](smb_server_values& v) { v.printers.comment = "P"; }, "", true,
+         false},
+        {"the homes page", [](smb_server_values& v) { v.homes.read_only = 0; }, "", false, true},
+        {"server security without encrypted passwords",
+         [](smb_server_values& v) {
+             v.global.encrypt_passwords = 0;
+             v.global.security_server = 1;
+             v.homes.comment = "H";
+         },
+         "nothing written: Server security needs Encrypt Passwords", false, false},
+    };
+    for (const server_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        unlink(old_.c_str());
+        std::string before = read_file(conf_);
+        smb_model_dump model = dump_smb_model();
+        smb_server_values v = smb_server_values_of_model();
+        c.edit(v);
+        smb_outcome out = smb_commit_change(
+            conf_, old_, [&v] { return smb_apply_server_values(v); }, true);
+        EXPECT_EQ(out.written, c.refusal.empty());
+        EXPECT_EQ(out.message, c.refusal);
+        EXPECT_EQ(file_has("[printers]"), c.printers) << read_file(conf_);
+        EXPECT_EQ(file_has("[homes]"), c.homes) << read_file(conf_);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(read_file(conf_), before);
+            EXPECT_EQ(dump_smb_model(), model);
+            EXPECT_FALSE(smb_printers_present || smb_homes_present);
+        }
     }
 }

@@ -3,16 +3,20 @@
 // file loads without a complaint.
 #include <gtest/gtest.h>
 
-#include "sharing/smbconfig.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbsyntax.h"
+#include "smbmodel/smbwrite.h"
 
 #include "support/childproc.h"
 #include "tests/support/smb_model.h"
 #include "tests/support/test_support.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -326,5 +330,133 @@ TEST_F(SmbOracle, EverySecurityChoiceWritesAFileSambaLoads) {
                 EXPECT_EQ(parameter_of(after, "global", "map to guest"),
                           parameter_of(before, "global", "map to guest"));
         }
+    }
+}
+
+namespace {
+
+// A modelled parameter that has synonyms: the section it stands in, the value a file gives
+// it under its own name, and the change a dialog could make of it, under Samba's name.
+struct synonym_target {
+    const char* key; // as smb_syntax names it
+    const char* samba_name;
+    bool global;
+    const char* value;
+    std::function<void()> change;
+};
+
+void read_text(const std::string& text) {
+    smb_reset_model();
+    smb_parse_config(text);
+}
+
+smb_share_params& first_share() {
+    return smb_all_shares.at(0);
+}
+
+const std::vector<synonym_target>& synonym_targets() {
+    static const std::vector<synonym_target> targets = {
+        {"allowhosts", "hosts allow", true, "10.0.0.",
+         [] { smb_global_section.allow_hosts = "192.168."; }},
+        {"public", "guest ok", false, "yes", [] { first_share().bpublic = 0; }},
+        {"createmode", "create mask", false, "0700", [] { first_share().create_mode = "0644"; }},
+        {"writable", "read only", false, "yes",
+         [] {
+             first_share().writable = 0;
+             first_share().read_only = 1;
+         }},
+        {"browseable", "browseable", false, "no", [] { first_share().browseable = 1; }},
+        {"path", "path", false, "/srv/one", [] { first_share().path = "/srv/two"; }},
+        {"printer", "printer name", false, "lp1", [] { first_share().printer = "lp2"; }},
+    };
+    return targets;
+}
+
+// A file that sets `key` to `value` and little else: in [global], or in the share [data].
+std::string file_setting(const synonym_target& t, const std::string& key,
+                         const std::string& value) {
+    std::string line = key + " = " + value + "\n";
+    if (t.global) return "[global]\n" + line + "[data]\npath = /srv/data\n";
+    return "[data]\ncomment = data\n" + line;
+}
+
+std::string opposite(const std::string& flag) {
+    return flag == "yes" ? "no" : "yes";
+}
+
+// The lines of the section [data] (or [global]) of `text` that set `key`, by any of its names.
+int lines_setting(const std::string& text, const synonym_target& t) {
+    int n = 0;
+    bool inside = false;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl == std::string::npos ? nl : nl - pos);
+        pos = nl == std::string::npos ? text.size() : nl + 1;
+        if (!line.empty() && line[0] == '[') inside = line == (t.global ? "[global]" : "[data]");
+        size_t eq = line.find('=');
+        if (inside && eq != std::string::npos &&
+            smb_syntax::parameter_of(line.substr(0, eq)).key == t.key)
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+// Each synonym in the one table reads as its parameter, and a change of the parameter is
+// written on the synonym's own line, once, where Samba reads it as the change.
+TEST_F(SmbOracle, EverySynonymReadsAndWritesAsItsParameter) {
+    std::vector<query> queries;
+    std::vector<std::vector<std::string>> files; // per synonym: by name, by synonym, changed
+    for (const smb_syntax::synonym& s : smb_syntax::synonyms()) {
+        SCOPED_TRACE(s.alias);
+        auto target =
+            std::find_if(synonym_targets().begin(), synonym_targets().end(),
+                         [&s](const synonym_target& t) { return t.key == std::string(s.key); });
+        ASSERT_NE(target, synonym_targets().end()) << "a synonym of a parameter this test lacks";
+        std::string value = s.inverted ? opposite(target->value) : target->value;
+
+        read_text(file_setting(*target, s.key, target->value));
+        smb_model_dump by_name = dump_smb_model();
+        read_text(file_setting(*target, s.alias, value));
+        EXPECT_EQ(dump_smb_model(), by_name) << "read as its parameter";
+
+        target->change();
+        std::string written = smb_config_text();
+        EXPECT_EQ(lines_setting(written, *target), 1) << written;
+        EXPECT_NE(written.find("\n" + std::string(s.alias) + " = "), std::string::npos)
+            << "the change stands on the synonym's own line:\n"
+            << written;
+
+        std::string dir = dir_ / s.alias;
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        files.push_back({dir + "/by-name.conf", dir + "/written.conf", dir + "/changed.conf"});
+        write_file(files.back()[0], file_setting(*target, s.key, target->value));
+        write_file(files.back()[1], written);
+        read_text(file_setting(*target, s.key, target->value));
+        target->change();
+        write_file(files.back()[2], smb_config_text());
+        queries.push_back({target->global ? "global" : "data", target->samba_name});
+    }
+    std::vector<query> asked;
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < files.size(); ++i)
+        for (const std::string& f : files[i]) {
+            asked.push_back(queries[i]);
+            paths.push_back(f);
+        }
+    std::vector<std::vector<std::string>> commands;
+    for (size_t i = 0; i < asked.size(); ++i)
+        commands.push_back({"testparm", "-s", "--section-name=" + asked[i].section,
+                            "--parameter-name=" + asked[i].parameter, paths[i]});
+    std::vector<answer> answers = run_all(commands);
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(smb_syntax::synonyms()[i].alias);
+        const answer &before = answers[3 * i], &synonym = answers[3 * i + 1],
+                     &by_name = answers[3 * i + 2];
+        EXPECT_TRUE(exited_with(synonym.status, 0));
+        EXPECT_EQ(synonym.text, by_name.text) << "Samba reads the change made on the synonym";
+        EXPECT_NE(synonym.text, before.text) << "the change was written";
     }
 }

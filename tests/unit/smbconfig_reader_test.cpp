@@ -2,8 +2,8 @@
 // itself (missing, empty, a directory, a fifo, huge), and the shared-directory query.
 #include <gtest/gtest.h>
 
-#include "sharing/smbconfig.h"
-#include "sharing/smbquery.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbquery.h"
 
 #include "tests/support/smb_model.h"
 #include "tests/support/test_support.h"

@@ -2,9 +2,9 @@
 // through the reader, and the safe replacement of the file with its backup.
 #include <gtest/gtest.h>
 
-#include "sharing/smbconfig.h"
-#include "sharing/smbshare.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbshares.h"
+#include "smbmodel/smbwrite.h"
 
 #include "tests/support/smb_model.h"
 #include "tests/support/test_support.h"

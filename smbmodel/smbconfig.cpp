@@ -1,7 +1,7 @@
-#include "sharing/smbconfig.h"
+#include "smbmodel/smbconfig.h"
 
-#include "sharing/smbsyntax.h"
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbstate.h"
+#include "smbmodel/smbsyntax.h"
 #include "support/fdio.h"
 
 #include <cerrno>
@@ -28,6 +28,8 @@ using smb_syntax::folded;
 using smb_syntax::is_blank;
 using smb_syntax::lowered;
 using smb_syntax::octal_mask;
+using smb_syntax::parameter;
+using smb_syntax::parameter_of;
 using smb_syntax::trimmed;
 using smb_syntax::value_of;
 
@@ -76,20 +78,20 @@ F set_read_only(const std::string& value, unsigned char& writable, unsigned char
 // none for any other key and for a value Samba would not take. A printers record has no
 // "read only" of its own: `read_only` is null for it.
 template <typename Record>
-F section_setting(Record& r, unsigned char* read_only, const std::string& key,
+F section_setting(Record& r, unsigned char* read_only, const parameter& p,
                   const std::string& value) {
+    const std::string& key = p.key;
     if (key == "comment") {
         r.comment = value;
         return F::comment;
     }
-    if (key == "browseable" || key == "browsable")
-        return flag_setting(value, r.browseable, F::browseable);
-    if (key == "public" || key == "guestok") return flag_setting(value, r.bpublic, F::bpublic);
-    if (key == "writable" || key == "writeable" || key == "writeok")
-        return set_writable(value, r.writable, read_only);
-    if (key == "readonly") return set_read_only(value, r.writable, read_only);
+    if (key == "browseable") return flag_setting(value, r.browseable, F::browseable);
+    if (key == "public") return flag_setting(value, r.bpublic, F::bpublic);
+    if (key == "writable")
+        return p.inverted ? set_read_only(value, r.writable, read_only)
+                          : set_writable(value, r.writable, read_only);
     if (key == "printable") return flag_setting(value, r.printable, F::printable);
-    if (key == "createmode" || key == "createmask") {
+    if (key == "createmode") {
         // A mask that is no octal number is ignored, and the section keeps what it had.
         if (!octal_mask(value)) return F::none;
         r.create_mode = value;
@@ -98,20 +100,21 @@ F section_setting(Record& r, unsigned char* read_only, const std::string& key,
     return F::none;
 }
 
-F printers_setting(smb_printer_params& p, const std::string& key, const std::string& value) {
-    return section_setting(p, nullptr, key, value);
+F printers_setting(smb_printer_params& r, const parameter& p, const std::string& value) {
+    return section_setting(r, nullptr, p, value);
 }
 
 // The settings a share record models ([homes] has no path, write list or printer).
-F share_setting(smb_share_params& s, bool homes, const std::string& key, const std::string& value) {
-    F f = section_setting(s, &s.read_only, key, value);
+F share_setting(smb_share_params& s, bool homes, const parameter& p, const std::string& value) {
+    F f = section_setting(s, &s.read_only, p, value);
     if (f != F::none) return f;
+    const std::string& key = p.key;
     if (key == "validusers") {
         s.valid_users = value;
         return F::valid_users;
     }
     if (homes) return F::none;
-    if (key == "path" || key == "directory") {
+    if (key == "path") {
         s.path = value;
         return F::path;
     }
@@ -119,7 +122,7 @@ F share_setting(smb_share_params& s, bool homes, const std::string& key, const s
         s.write_list = value;
         return F::write_list;
     }
-    if (key == "printer" || key == "printername") {
+    if (key == "printer") {
         s.printer = value;
         return F::printer;
     }
@@ -275,9 +278,10 @@ struct parser {
 
     // The field the line sets; `also_kept` when the line is besides kept as a setting the
     // model has no field for.
-    F global_setting(const std::string& key, const std::string& value, bool& also_kept) {
+    F global_setting(const parameter& p, const std::string& value, bool& also_kept) {
         smb_global_params& g = smb_global_section;
-        if (key == "allowhosts" || key == "hostsallow") {
+        const std::string& key = p.key;
+        if (key == "allowhosts") {
             g.allow_hosts = value;
             return F::allow_hosts;
         }
@@ -295,9 +299,8 @@ struct parser {
         if (key == "security") return security(lowered(value), also_kept);
         // Kept where it stands, and the default of the sections that follow. [printers] is
         // never browseable unless it says so itself.
-        share_setting(share_defaults, false, key, value);
-        if (key != "browseable" && key != "browsable")
-            printers_setting(printer_defaults, key, value);
+        share_setting(share_defaults, false, p, value);
+        if (key != "browseable") printers_setting(printer_defaults, p, value);
         return F::none;
     }
 
@@ -379,7 +382,8 @@ struct parser {
             keep_line(line); // Samba skips it; it stays where it was
             return;
         }
-        std::string key = folded(line.substr(0, eq));
+        const parameter p = parameter_of(line.substr(0, eq));
+        const std::string& key = p.key;
         std::string value = value_of(line.substr(eq + 1));
         F field = F::none;
         bool also_kept = false;
@@ -387,16 +391,16 @@ struct parser {
         if (key == "include") include(value);
         switch (kind) {
         case section_kind::global:
-            field = global_setting(key, value, also_kept);
+            field = global_setting(p, value, also_kept);
             break;
         case section_kind::printers:
-            field = printers_setting(smb_printers_section, key, value);
+            field = printers_setting(smb_printers_section, p, value);
             break;
         case section_kind::homes:
-            field = share_setting(smb_homes_section, true, key, value);
+            field = share_setting(smb_homes_section, true, p, value);
             break;
         case section_kind::share:
-            field = share_setting(smb_all_shares[share], false, key, value);
+            field = share_setting(smb_all_shares[share], false, p, value);
             break;
         case section_kind::tmp: // kept whole: the model has no fields for it
         case section_kind::ignored:
@@ -492,7 +496,7 @@ smb_share_params smb_global_share_defaults(const smb_global_params& g) {
     smb_share_params d;
     d.comment = d.path = d.valid_users = d.write_list = d.printer = d.create_mode = "";
     for (const smb_kept_setting& k : g.kept)
-        share_setting(d, false, folded(k.name), value_of(k.value));
+        share_setting(d, false, parameter_of(k.name), value_of(k.value));
     return d;
 }
 
@@ -500,6 +504,6 @@ smb_field_set smb_global_share_fields(const smb_global_params& g) {
     smb_field_set set = 0;
     smb_share_params scratch;
     for (const smb_kept_setting& k : g.kept)
-        set |= smb_bit(share_setting(scratch, false, folded(k.name), value_of(k.value)));
+        set |= smb_bit(share_setting(scratch, false, parameter_of(k.name), value_of(k.value)));
     return set & ~smb_bit(F::none);
 }

@@ -1,7 +1,7 @@
-#include "sharing/smbquery.h"
+#include "smbmodel/smbquery.h"
 
-#include "sharing/smbconfig.h"
-#include "sharing/smbsyntax.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbsyntax.h"
 
 #include <algorithm>
 #include <cerrno>

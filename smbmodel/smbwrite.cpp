@@ -1,15 +1,14 @@
-#include "sharing/smbwrite.h"
+#include "smbmodel/smbwrite.h"
 
-#include "sharing/smbconfig.h"
-#include "sharing/smbshare.h"
-#include "sharing/smbsyntax.h"
+#include "smbmodel/smbconfig.h"
+#include "smbmodel/smbstate.h"
+#include "smbmodel/smbsyntax.h"
 #include "support/fdio.h"
 #include "support/paths.h"
 #include "support/safefile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -29,21 +28,11 @@ using smb_syntax::folded;
 using smb_syntax::octal_mask;
 using smb_syntax::written_value;
 
-const char smb_backup_path[] = "/etc/smb.conf.old";
-
 // The key a parameter name stands for, synonyms folded into one: what the writer compares
 // so that a kept setting never repeats one it has just written from the model. "read only"
 // is the same setting as "writable", seen from the other side.
 std::string canonical_key(std::string_view name) {
-    static const std::pair<const char*, const char*> synonyms[] = {
-        {"hostsallow", "allowhosts"}, {"guestok", "public"},   {"createmask", "createmode"},
-        {"writeable", "writable"},    {"writeok", "writable"}, {"readonly", "writable"},
-        {"browsable", "browseable"},  {"directory", "path"},   {"printername", "printer"},
-    };
-    std::string key = folded(name);
-    for (const auto& [alias, name_of] : synonyms)
-        if (key == alias) return name_of;
-    return key;
+    return smb_syntax::parameter_of(name).key;
 }
 
 struct layout {
@@ -162,15 +151,6 @@ void header_comment(layout& out) {
 
 using F = smb_field;
 
-// The security level a [global] names without a field of the model (ads, domain, auto), as
-// the file spelled it, or "".
-std::string other_security(const smb_global_params& g) {
-    std::string level;
-    for (const smb_kept_setting& k : g.kept)
-        if (folded(k.name) == "security") level = smb_syntax::lowered(k.value);
-    return level;
-}
-
 bool same_security(const smb_global_params& a, const smb_global_params& b) {
     return a.security_user == b.security_user && a.security_share == b.security_share &&
            a.security_server == b.security_server;
@@ -194,19 +174,6 @@ std::vector<std::string> smb_security_notes() {
         notes.push_back("Samba has no server-level security: wrote \"security = domain\" "
                         "instead");
     return notes;
-}
-
-std::string smb_dialog_refusal() {
-    const smb_global_params& g = smb_global_section;
-    if (g.encrypt_passwords) return "";
-    if (g.security_server) return "nothing written: Server security needs Encrypt Passwords";
-    // Samba refuses a domain member or an ADS member that does not encrypt passwords.
-    if (!g.security_user && !g.security_share) {
-        std::string level = other_security(g);
-        if (level == "ads" || level == "domain")
-            return "nothing written: security = " + level + " needs Encrypt Passwords";
-    }
-    return "";
 }
 
 // ---- A model read from a file: its sections and lines stay in their places ----
@@ -246,7 +213,7 @@ std::optional<std::string> section_value(const Record& r, const Record& base, F 
         return std::string(yn(r.printable));
     case F::writable: {
         bool read_only = read_only_of(r, base);
-        return std::string(yn(folded(key) == "readonly" ? read_only : !read_only));
+        return std::string(yn(smb_syntax::parameter_of(key).inverted ? read_only : !read_only));
     }
     case F::create_mode: {
         std::string v = written_value(r.create_mode);
@@ -533,7 +500,12 @@ struct in_place_writer {
             out.line("");
         }
 
-        // Sections the file did not have, after all of its own.
+        new_sections(has_printers, has_homes);
+    }
+
+    // The sections the file did not have, after all of its own: [printers] and [homes] that a
+    // dialog changed, a [tmp] turned on, and the shares added.
+    void new_sections(bool has_printers, bool has_homes) {
         if (!has_printers && smb_printers_present) {
             out.section("[printers]");
             // Samba takes a [printers] without a spool directory offline.
@@ -664,44 +636,6 @@ bool smb_write_config_file(const std::string& target, const std::string& backup,
 
 namespace {
 
-// What the file was when the model last met it (read or written): a change made by anyone
-// else since then shows in one of these.
-struct file_state {
-    std::string path; // empty: the model was never read from a file
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    struct timespec mtime = {};
-    std::string text;
-};
-
-file_state last_seen;
-
-bool same_state(const file_state& a, const file_state& b) {
-    if (a.exists != b.exists) return false;
-    if (!a.exists) return true;
-    return a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
-           a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec &&
-           a.text == b.text;
-}
-
-// The file at `path` as it is now. False when it cannot be told (it exists but cannot be
-// read, or is no regular file).
-bool current_state(const std::string& path, file_state& out) {
-    out = file_state();
-    out.path = path;
-    struct stat st;
-    FdHolder fd = open_regular_file(path, st);
-    if (!fd) return errno == ENOENT;
-    out.exists = true;
-    out.dev = st.st_dev;
-    out.ino = st.st_ino;
-    out.size = st.st_size;
-    out.mtime = st.st_mtim;
-    return read_rest(fd.get(), out.text);
-}
-
 // Holds an exclusive lock on the file at `path` (on its directory while there is none), so
 // that two copies of the program never write it at once. The file replaced under a lock is
 // no longer the file at the path: the lock is taken again on the one that is.
@@ -777,7 +711,7 @@ struct model_snapshot {
 };
 
 // The model read afresh from what the file now holds; what start-up found stays as it was.
-void reload_model(const file_state& now) {
+void reload_model(const smb_file_state& now) {
     int exists = smb_conf_exists, running = smb_is_running;
     smb_reset_model();
     smb_conf_exists = exists;
@@ -786,15 +720,11 @@ void reload_model(const file_state& now) {
 }
 
 void remember_written(const std::string& path) {
-    file_state now;
-    if (current_state(path, now)) last_seen = now;
+    smb_file_state now;
+    if (smb_current_state(path, now)) smb_note_state(now);
 }
 
 } // namespace
-
-void smb_note_read_state(const std::string& path) {
-    if (!current_state(path, last_seen)) last_seen.path = path;
-}
 
 smb_outcome smb_commit_change(const std::string& target, const std::string& backup,
                               const std::function<std::string()>& change, bool refuse_if_changed) {
@@ -804,12 +734,12 @@ smb_outcome smb_commit_change(const std::string& target, const std::string& back
         out.message = "cannot lock " + target + ": " + strerror(errno);
         return out;
     }
-    file_state now;
-    bool known = current_state(target, now);
-    if (!last_seen.path.empty() && last_seen.path == target && known &&
-        !same_state(now, last_seen)) {
+    smb_file_state now;
+    bool known = smb_current_state(target, now);
+    const smb_file_state& seen = smb_last_seen_state();
+    if (!seen.path.empty() && seen.path == target && known && !smb_same_state(now, seen)) {
         reload_model(now);
-        last_seen = now;
+        smb_note_state(now);
         out.reloaded = true;
         if (refuse_if_changed) {
             out.message = target + " was changed by someone else since it was read: nothing "
@@ -834,30 +764,6 @@ smb_outcome smb_commit_change(const std::string& target, const std::string& back
     }
     remember_written(target);
     out.written = true;
+    out.notes = smb_security_notes();
     return out;
-}
-
-smb_outcome smb_commit(int which, const std::function<std::string()>& change) {
-    std::function<std::string()> pull = change;
-    if (which == 0)
-        pull = [&change] {
-            smb_get_actual();
-            std::string refusal = smb_dialog_refusal();
-            if (!refusal.empty()) return refusal;
-            return change ? change() : std::string();
-        };
-    smb_outcome out = smb_commit_change(smb_conf_path, smb_backup_path, pull, which == 0);
-    if (!out.written) {
-        fprintf(stderr, "quorvel: %s\n", out.message.c_str());
-        return out;
-    }
-    for (const std::string& note : smb_security_notes())
-        fprintf(stderr, "quorvel: %s\n", note.c_str());
-    smb_restart();
-    return out;
-}
-
-void write_smb_config(int which) {
-    smb_outcome out = smb_commit(which, nullptr);
-    if (!out.written) share_warning(nullptr, out.message);
 }

@@ -2,6 +2,7 @@
 // shared-directory question alike. Inside the sharing code only.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,24 @@ bool is_blank(char c);
 // Lower case with every blank left out: how Samba compares parameter names, and how it
 // recognises its special sections.
 std::string folded(std::string_view s);
+// A synonym of a parameter the model knows, and the name it stands for (both folded).
+// `inverted`: the synonym means the opposite ("read only" is "writable" from the other side).
+struct synonym {
+    const char* alias;
+    const char* key;
+    bool inverted;
+};
+// Every synonym the reader and the writer know: what the reader takes as its setting and
+// what the writer never writes twice.
+std::span<const synonym> synonyms();
+
+// A parameter name as Samba takes it: folded, a synonym turned into the name it stands for.
+struct parameter {
+    std::string key;
+    bool inverted = false;
+};
+parameter parameter_of(std::string_view name);
+
 // Lower case (ASCII only, as Samba has it).
 std::string lowered(std::string_view s);
 // `s` without the blanks around it.

@@ -1,4 +1,4 @@
-#include "sharing/smbsyntax.h"
+#include "smbmodel/smbsyntax.h"
 
 #include <algorithm>
 
@@ -22,6 +22,24 @@ std::string folded(std::string_view s) {
     for (char c : s)
         if (!is_blank(c)) out.push_back(lower(c));
     return out;
+}
+
+std::span<const synonym> synonyms() {
+    static const synonym table[] = {
+        {"hostsallow", "allowhosts", false}, {"guestok", "public", false},
+        {"createmask", "createmode", false}, {"writeable", "writable", false},
+        {"writeok", "writable", false},      {"readonly", "writable", true},
+        {"browsable", "browseable", false},  {"directory", "path", false},
+        {"printername", "printer", false},
+    };
+    return table;
+}
+
+parameter parameter_of(std::string_view name) {
+    parameter p{folded(name)};
+    for (const synonym& s : synonyms())
+        if (p.key == s.alias) return {s.key, s.inverted};
+    return p;
 }
 
 std::string lowered(std::string_view s) {
