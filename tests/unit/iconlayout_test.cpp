@@ -21,7 +21,7 @@ std::vector<icon_size> operator+(std::vector<icon_size> a, const std::vector<ico
     return a;
 }
 
-TEST(IconLayout, FewOfTheWidestMayTakeSeveralCells) {
+TEST(IconLayoutPlan, FewOfTheWidestMayTakeSeveralCells) {
     const struct {
         size_t entries, few;
     } cases[] = {
@@ -32,7 +32,7 @@ TEST(IconLayout, FewOfTheWidestMayTakeSeveralCells) {
         EXPECT_EQ(few_of(c.entries), c.few) << c.entries << " entries";
 }
 
-TEST(IconLayout, RowsArePackedInWholeCells) {
+TEST(IconLayoutPlan, RowsArePackedInWholeCells) {
     const struct {
         const char* what;
         std::vector<int> widths;
@@ -116,7 +116,7 @@ void expect_sound(const plan_case& c, const icon_layout& plan) {
     EXPECT_EQ(overlapping, 0u) << "icons over each other";
 }
 
-TEST(IconLayout, PlansFromSizes) {
+TEST(IconLayoutPlan, PlansFromSizes) {
     // Short icons of 60 and, reading order 20 and 71, two of 200 (four cells of 60 each): ten
     // short ones fill a row of 600 exactly.
     const std::vector<icon_size> few_long =
@@ -281,7 +281,7 @@ TEST(IconLayout, PlansFromSizes) {
     }
 }
 
-TEST(IconLayout, AreaFitsTheViewWithTheBarsItNeeds) {
+TEST(IconLayoutPlan, AreaFitsTheViewWithTheBarsItNeeds) {
     // A view of 610 across with bars 20 thick (spacing included) and a highlight of 2 round
     // the clip window once a bar shows.
     auto view = [](int height) { return view_space{610, height, 2, 20, 20}; };
