@@ -2,6 +2,7 @@
 
 #include "browser/getdir.h"
 #include "browser/iconcursor.h"
+#include "browser/iconlayout.h"
 #include "browser/main.h"
 #include "browser/menubars.h"
 #include "icons/browser_icons.h"
@@ -147,175 +148,27 @@ std::vector<wanted_icon> icons_of_list() {
     return out;
 }
 
-struct extent {
-    int width = 0, height = 0;
-};
-
-extent extent_of(Widget w) {
+icon_size extent_of(Widget w) {
     Dimension width = 0, height = 0;
     XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
     return {width, height};
 }
 
-// Packs the icons into rows of `row_width` pixels, left to right, each icon taking its width
-// rounded up to whole cells of `cell` pixels (1: its own width); an icon wider than a row
-// stands on a row of its own. Fills `x` and `row` when given. Returns the number of rows.
-int pack_rows(const std::vector<extent>& sizes, int cell, int row_width,
-              std::vector<int>* x = nullptr, std::vector<int>* row = nullptr) {
-    int rows = 0, at = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        int span = std::max(1, (sizes[i].width + cell - 1) / cell) * cell;
-        if (rows == 0 || (at > 0 && at + span > row_width)) {
-            ++rows;
-            at = 0;
-        }
-        if (x) (*x)[i] = at;
-        if (row) (*row)[i] = rows - 1;
-        at += span;
-    }
-    return rows;
-}
-
-// How the icons of one drawing are placed. A grid of equal cells, the largest icon's size,
-// is the toolkit's own layout: the program only chooses the cell and enough columns that
-// the rows end under the coordinate limit. When a few names are much wider than the rest,
-// the cell is that of the rest and each wider icon takes as many cells as it needs on its
-// row (or a row of its own), at positions of the program's own; and where even that would
-// pass the limit, the icons go in rows packed icon by icon.
-struct icon_layout {
-    bool grid = true;
-    int cell_width = 1, cell_height = 1;
-    int width = 0, height = 0; // what the icons need, margins included
-    std::vector<int> x, y;     // the program's own placing only
-    size_t placed = 0;         // icons that have a place (all, but for the limit)
-};
-
-// How many of the widest icons may take more than one cell: at most one in fifty, and one
-// in a directory of fewer than fifty (but never the only icon).
-size_t few_of(size_t n) {
-    return n < 2 ? 0 : std::max<size_t>(1, n / 50);
-}
-
-// Places the icons in rows of `cell`-wide cells, as few cells to a row as the window's
-// `row_width` holds, or more where that many rows would pass the coordinate limit: the
-// fewest whose rows still fit down (fewer rows as the rows widen, so a binary search finds
-// it). False when even rows as wide as the limit allows are too many, unless `always`.
-bool place_in_rows(icon_layout& plan, const std::vector<extent>& sizes, int cell, int row_width,
-                   int room_across, int max_rows, int margin_width, int margin_height,
-                   bool always) {
-    int most = std::max(1, room_across / cell);
-    int low = std::clamp(row_width / cell, 1, most), high = most;
-    if (pack_rows(sizes, cell, high * cell) > max_rows && !always) return false;
-    while (low < high) {
-        int mid = low + (high - low) / 2;
-        if (pack_rows(sizes, cell, mid * cell) > max_rows)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    row_width = low * cell;
-    plan.grid = false;
-    std::vector<int> x(sizes.size()), row(sizes.size());
-    int rows = pack_rows(sizes, cell, row_width, &x, &row);
-    plan.x.assign(sizes.size(), 0);
-    plan.y.assign(sizes.size(), 0);
-    plan.placed = sizes.size();
-    int right = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        if (row[i] >= max_rows) { // past the limit even at the widest: no place left
-            plan.placed = i;
-            break;
-        }
-        plan.x[i] = margin_width + x[i];
-        plan.y[i] = margin_height + row[i] * plan.cell_height;
-        right = std::max(right, x[i] + sizes[i].width);
-    }
-    rows = std::min(rows, max_rows);
-    plan.width = right + 2 * margin_width;
-    plan.height = rows * plan.cell_height + 2 * margin_height;
-    return true;
-}
-
-// `usable_width`: the width the window offers for the icons, margins included.
-icon_layout plan_layout(const std::vector<extent>& sizes, int usable_width, int margin_width,
-                        int margin_height) {
-    icon_layout plan;
-    std::vector<int> widths;
-    widths.reserve(sizes.size());
-    for (const extent& e : sizes) {
-        plan.cell_width = std::max(plan.cell_width, e.width);
-        plan.cell_height = std::max(plan.cell_height, e.height);
-        widths.push_back(e.width);
-    }
-    const int n = static_cast<int>(sizes.size());
-    const int room_across = std::max(1, coordinate_limit - 2 * margin_width);
-    const int room_down = std::max(1, coordinate_limit - 2 * margin_height);
-    const int max_rows = std::max(1, room_down / plan.cell_height);
-    const int row_width = std::max(1, usable_width - 2 * margin_width);
-    plan.placed = sizes.size();
-
-    // The cell of all but the few widest icons: when it gives the window more than one
-    // column more than the widest icon's cell would, the few take several cells each.
-    int common_cell = plan.cell_width;
-    if (size_t few = few_of(sizes.size()); few > 0) {
-        std::nth_element(widths.begin(), widths.end() - 1 - static_cast<long>(few), widths.end());
-        common_cell = std::max(1, *(widths.end() - 1 - static_cast<long>(few)));
-    }
-    const int fitting_columns = std::max(1, row_width / plan.cell_width);
-    if (fitting_columns + 1 >= row_width / common_cell) {
-        const int needed_columns = (n + max_rows - 1) / max_rows;
-        const int columns = std::max(fitting_columns, needed_columns);
-        if (columns * plan.cell_width <= room_across) {
-            const int rows = n == 0 ? 0 : (n + columns - 1) / columns;
-            plan.width = columns * plan.cell_width + 2 * margin_width;
-            plan.height = rows * plan.cell_height + 2 * margin_height;
-            return plan;
-        }
-    } else if (place_in_rows(plan, sizes, common_cell, row_width, room_across, max_rows,
-                             margin_width, margin_height, false)) {
-        plan.cell_width = common_cell;
-        return plan;
-    }
-    // Rows packed icon by icon, the fallback for names too long for any grid of cells.
-    place_in_rows(plan, sizes, 1, row_width, room_across, max_rows, margin_width, margin_height,
-                  true);
-    return plan;
-}
-
 // The icons of the last drawing in the order they were made, with their sizes, so that a
 // resize of the window can lay them out again.
 std::vector<Widget> drawn;
-std::vector<extent> drawn_sizes;
+std::vector<icon_size> drawn_sizes;
 std::vector<Pixmap> drawn_pictures;
 std::string drawn_directory; // current_wd at the last drawing
 size_t drawn_placed = 0;     // how many of them have a place
 bool layout_is_grid = true;
-
-// The space the scrolled window offers its work area: the clip window's size with no scroll
-// bar shown. A bar shown takes its thickness and the spacing; the scrolled window then also
-// insets the clip window all round by the bars' highlight, so that its frame lines up with
-// the bars.
-struct view_space {
-    int width = 0, height = 0; // no bar shown
-    int highlight = 0;         // the bars' highlight thickness
-    int bar_width = 0;         // the vertical bar's width and the spacing
-    int bar_height = 0;        // the horizontal bar's height and the spacing
-
-    int width_with(bool vertical, bool horizontal) const {
-        return width - (vertical || horizontal ? 2 * highlight : 0) - (vertical ? bar_width : 0);
-    }
-    int height_with(bool vertical, bool horizontal) const {
-        return height - (vertical || horizontal ? 2 * highlight : 0) -
-               (horizontal ? bar_height : 0);
-    }
-};
 
 // Before the window is realized (the first drawing at start-up) the icon area's own size
 // stands for the view.
 view_space space_of_view() {
     view_space v;
     if (!XtIsRealized(fm_scroll1)) {
-        extent area = extent_of(fm_container);
+        icon_size area = extent_of(fm_container);
         v.width = area.width;
         v.height = area.height;
         return v;
@@ -325,7 +178,7 @@ view_space space_of_view() {
     XtVaGetValues(fm_scroll1, XmNverticalScrollBar, &vbar, XmNhorizontalScrollBar, &hbar,
                   XmNspacing, &spacing, XmNshadowThickness, &shadow, nullptr);
     if (vbar) XtVaGetValues(vbar, XmNhighlightThickness, &highlight, nullptr);
-    extent window = extent_of(fm_scroll1);
+    icon_size window = extent_of(fm_scroll1);
     v.width = window.width - 2 * shadow;
     v.height = window.height - 2 * shadow;
     v.highlight = highlight;
@@ -352,48 +205,17 @@ void scroll_to(int horizontal, int vertical) {
     }
 }
 
-// A layout for the space the window offers, and the icon area's size for it: what the
-// icons need, and at least the view, so that no scroll bar shows where the icons fit.
-struct fitted_layout {
-    icon_layout plan;
-    int width = 0, height = 0;
-};
-
-// Plans the last drawing's icons for the space the window offers: its whole width, or less
-// the vertical scroll bar when the icons need more height than the view has.
+// Plans the last drawing's icons for the space the window offers, in the icon area's
+// margins.
 fitted_layout plan_for_view(const view_space& view) {
     Dimension margin_width = 0, margin_height = 0;
     XtVaGetValues(fm_container, XmNmarginWidth, &margin_width, XmNmarginHeight, &margin_height,
                   nullptr);
-    fitted_layout fit;
-    fit.plan = plan_layout(drawn_sizes, view.width, margin_width, margin_height);
-    if (fit.plan.width <= view.width && fit.plan.height <= view.height) {
-        fit.width = view.width;
-        fit.height = view.height;
-        return fit;
-    }
-    // A bar is needed where the icons pass the view; a horizontal one (a name wider than
-    // the window) leaves less height, so it may bring the vertical one.
-    bool vertical = fit.plan.height > view.height_with(false, fit.plan.width > view.width);
-    if (vertical) {
-        fit.plan =
-            plan_layout(drawn_sizes, view.width_with(true, false), margin_width, margin_height);
-    }
-    bool horizontal = fit.plan.width > view.width_with(vertical, false);
-    if (horizontal && (vertical || fit.plan.height > view.height_with(false, true))) {
-        vertical = true;
-        fit.plan =
-            plan_layout(drawn_sizes, view.width_with(true, true), margin_width, margin_height);
-    }
-    fit.width =
-        std::min(std::max(fit.plan.width, view.width_with(vertical, horizontal)), coordinate_limit);
-    fit.height = std::min(std::max(fit.plan.height, view.height_with(vertical, horizontal)),
-                          coordinate_limit);
-    return fit;
+    return fit_to_view(drawn_sizes, view, margin_width, margin_height);
 }
 
 void size_icon_area(const fitted_layout& fit) {
-    extent now = extent_of(fm_container);
+    icon_size now = extent_of(fm_container);
     if (fit.width != now.width || fit.height != now.height)
         ResourceList()
             .add(XmNwidth, static_cast<Dimension>(fit.width))

@@ -16,11 +16,12 @@ run_packages=(
     xfonts-base xfonts-75dpi xfonts-100dpi
     xvfb x11-utils x11-apps
 )
-# The tests: GoogleTest, the cursor probe's XFixes, Samba's testparm as the judge of the
-# configuration files, the fuzz build's clang, valgrind, a window manager, the tools that
-# drive and read the screen from outside, and the linters of scripts/test.sh.
+# The tests: GoogleTest, the cursor probe's XFixes, XTest for the drag test's pointer, Samba's
+# testparm as the judge of the configuration files, the fuzz build's clang, valgrind, a window
+# manager, the tools that drive and read the screen from outside, and the linters of
+# scripts/test.sh.
 test_packages=(
-    googletest libgtest-dev libxfixes-dev
+    googletest libgtest-dev libxfixes-dev libxtst-dev
     samba-common-bin
     clang libclang-rt-dev
     valgrind
