@@ -5,6 +5,7 @@
 #include "support/childproc.h"
 #include "support/mounts.h"
 #include "support/paths.h"
+#include "support/visible.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,7 +14,8 @@
 
 std::string tool_failure_text(const std::string& command, const tool_result& result) {
     std::string text = command + " " + describe_failure(result.status);
-    if (!result.first_error_line.empty()) text += ":\n" + result.first_error_line;
+    // The tool names the items it failed on as they are, whatever bytes they hold.
+    if (!result.first_error_line.empty()) text += ":\n" + visible_path(result.first_error_line);
     return text;
 }
 

@@ -31,8 +31,9 @@ std::string info_owner_text(const struct stat& st, const struct passwd* pw) {
     std::string uid = std::to_string(static_cast<unsigned long>(st.st_uid));
     std::string gid = std::to_string(static_cast<unsigned long>(st.st_gid));
     if (!pw) return "Owner's UID " + uid + " - Unknown UID!\nOwner's Group ID: " + gid;
-    std::string full_name = pw->pw_gecos ? pw->pw_gecos : "";
-    std::string login = pw->pw_name ? pw->pw_name : "";
+    // The account database is anybody's text: shown as names are.
+    std::string full_name = visible_path(pw->pw_gecos ? pw->pw_gecos : "");
+    std::string login = visible_path(pw->pw_name ? pw->pw_name : "");
     return "Owner: " + full_name + " (" + login + ")\nOwner's UID: " + uid +
            "\nOwner's Group ID: " + gid;
 }

@@ -2,6 +2,7 @@
 
 #include "smbmodel/smbquery.h"
 #include "smbmodel/smbsyntax.h"
+#include "support/visible.h"
 
 #include <utility>
 
@@ -13,6 +14,11 @@ bool same_share(const smb_share_params& a, const smb_share_params& b) {
            a.printer == b.printer && a.browseable == b.browseable && a.bpublic == b.bpublic &&
            a.writable == b.writable && a.printable == b.printable && a.read_only == b.read_only &&
            a.create_mode == b.create_mode;
+}
+
+// A name or path inside a refusal, as the windows show names.
+std::string quoted(const std::string& text) {
+    return "\"" + visible_path(text) + "\"";
 }
 
 } // namespace
@@ -60,15 +66,16 @@ std::string share_refusal(const new_share_fields& fields, const smb_share_params
         return "a share name cannot hold a line end";
     // Only a working directory that cannot be named leaves a typed path without its share.
     if (share.path.empty() && !share_field_text(fields.path).empty())
-        return "cannot make the path \"" + share_field_text(fields.path) + "\" absolute";
+        return "cannot make the path " + quoted(share_field_text(fields.path)) + " absolute";
     const std::string& name = share.name;
     if (name.empty()) return "the share name is empty";
     if (name.find_first_of("[]") != std::string::npos)
         return "a share name cannot hold \"[\" or \"]\"";
     // Samba would merge a section of the same name into the one it meets first.
-    if (smb_reserved_name(name)) return "\"" + name + "\" names a section of its own";
+    if (smb_reserved_name(name)) return quoted(name) + " names a section of its own";
     for (const smb_share_params& share : smb_all_shares)
-        if (smb_names_equal(name, share.name)) return "a share named \"" + share.name + "\" exists";
+        if (smb_names_equal(name, share.name))
+            return "a share named " + quoted(share.name) + " exists";
     return "";
 }
 
@@ -105,7 +112,7 @@ std::string remove_listed_share(const listed_share& item, bool& gone) {
     for (size_t i = 0; index < 0 && i < smb_all_shares.size(); ++i)
         if (smb_all_shares[i].name == item.share.name) index = static_cast<int>(i);
     gone = index < 0;
-    if (gone) return "share not removed: there is no share \"" + item.share.name + "\"";
+    if (gone) return "share not removed: there is no share " + quoted(item.share.name);
     remove_share_at(static_cast<size_t>(index));
     return "";
 }

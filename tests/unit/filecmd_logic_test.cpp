@@ -57,6 +57,13 @@ TEST(InfoTexts, NameOwnerAndPermissions) {
               "Owner:  (ada)\nOwner's UID: 12\nOwner's Group ID: 34");
     EXPECT_EQ(info_owner_text(stat_of(S_IFREG, 0, 54321, 99), nullptr),
               "Owner's UID 54321 - Unknown UID!\nOwner's Group ID: 99");
+    // Anybody may have put anything in the account database: a terminal's escape sequence
+    // or a line end in a full name is shown, never acted on or broken into lines.
+    char odd_gecos[] = "Eve\x1b[2J\nRoot", odd_name[] = "e\tve";
+    pw.pw_gecos = odd_gecos;
+    pw.pw_name = odd_name;
+    EXPECT_EQ(info_owner_text(stat_of(S_IFREG, 0, 5, 6), &pw),
+              "Owner: Eve\\x1b[2J\\nRoot (e\\tve)\nOwner's UID: 5\nOwner's Group ID: 6");
 
     const struct {
         mode_t mode;
@@ -70,6 +77,24 @@ TEST(InfoTexts, NameOwnerAndPermissions) {
     };
     for (const auto& m : modes)
         EXPECT_EQ(info_permissions_text(m.mode), m.text) << std::oct << m.mode;
+}
+
+// The first line of a tool's complaint names the items as the tool found them: in the
+// warning it shows as every name does.
+TEST(ToolFailureText, TheToolsLineShowsNamesAsTheWindowsDo) {
+    tool_result plain;
+    plain.status = 1 << 8; // exited with 1
+    plain.first_error_line = "cp: cannot stat 'gone': No such file or directory";
+    EXPECT_EQ(tool_failure_text("cp", plain),
+              "cp ended with status 1:\ncp: cannot stat 'gone': No such file or directory");
+    tool_result odd = plain;
+    odd.first_error_line = "rm: cannot remove 'a\x1b[31m\x9b\\b': Permission denied";
+    EXPECT_EQ(
+        tool_failure_text("rm", odd),
+        "rm ended with status 1:\nrm: cannot remove 'a\\x1b[31m\\x9b\\\\b': Permission denied");
+    tool_result silent;
+    silent.status = -1;
+    EXPECT_EQ(tool_failure_text("mv", silent), "mv could not be started");
 }
 
 TEST(DeleteQuestion, FileAndDirectoryTexts) {

@@ -216,6 +216,22 @@ TEST(AddShare, RefusesWhatSambaWouldMergeOrMisread) {
     smb_reset_model();
 }
 
+// A name in a refusal is shown as the windows show names: a control byte in it cannot
+// clear a terminal or pass for another name.
+TEST(ShareRefusal, NamesInItShowAsTheWindowsShowThem) {
+    use_shares({"odd\x1bname"});
+    new_share_fields f;
+    f.name = "ODD\x1bNAME";
+    EXPECT_EQ(share_refusal(f, new_share(f)), "a share named \"odd\\x1bname\" exists");
+    listed_share missing;
+    missing.share = share_named("gone\x9b", "/srv/gone");
+    bool gone = false;
+    EXPECT_EQ(remove_listed_share(missing, gone),
+              "share not removed: there is no share \"gone\\x9b\"");
+    EXPECT_TRUE(gone);
+    smb_reset_model();
+}
+
 TEST(RemoveShare, TheLastShareTakesTheRemovedOnesPlace) {
     struct row {
         std::string removed;
