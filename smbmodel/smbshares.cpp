@@ -16,9 +16,13 @@ bool same_share(const smb_share_params& a, const smb_share_params& b) {
            a.create_mode == b.create_mode;
 }
 
-// A name or path inside a refusal, as the windows show names.
+// A name or path inside a refusal, as the windows show names. Built piece by piece: GCC 12
+// at -O3 takes `"\"" + std::string&&` for an overlapping copy (-Wrestrict), wrongly.
 std::string quoted(const std::string& text) {
-    return "\"" + visible_path(text) + "\"";
+    std::string out = "\"";
+    out += visible_path(text);
+    out += '"';
+    return out;
 }
 
 } // namespace
