@@ -65,8 +65,8 @@ Widget live_drag_context() {
 
 // One drag, driven from a timer: once the button is down, the toolkit runs a loop of its own
 // until the drag is over, and only timers and callbacks get a turn in it. The driver waits
-// for the drag context, moves the pointer to the drop place until the drag enters a drop
-// site there, then lets the button go; the toolkit's callbacks say what happened.
+// for the drag context, moves the pointer to the drop place until the drag reports itself
+// over a drop site there, then lets the button go; the toolkit's callbacks say what happened.
 struct drag_driver {
     int to_x = 0, to_y = 0; // the drop place, on the screen
     enum { starting, moving, released } stage = starting;
@@ -74,8 +74,7 @@ struct drag_driver {
     Widget context = nullptr;      // the drag's context while it lasts
     Widget started = nullptr;      // the context the drag started with
     Widget source = nullptr;       // its source widget
-    bool entered = false;          // the drag reached a drop site
-    bool at_place = false;         // the drag last moved to the drop place
+    bool at_place = false;         // the drag last moved to the drop place, over a drop site
     bool dropped = false;          // the icon area's destination callbacks ran for a drop
     Widget drop_context = nullptr; // the context that drop carried
     bool finished = false;         // the drag is over: its context is gone
@@ -91,13 +90,13 @@ struct drag_driver {
         if (context && !finished) XtRemoveCallback(context, XmNdestroyCallback, gone, this);
     }
 
-    static void entered_site(Widget, XtPointer client, XtPointer) {
-        static_cast<drag_driver*>(client)->entered = true;
-    }
     static void moved(Widget, XtPointer client, XtPointer call) {
         auto* d = static_cast<drag_driver*>(client);
         auto* cs = static_cast<XmDragMotionCallbackStruct*>(call);
-        d->at_place = std::abs(cs->x - d->to_x) <= 1 && cs->y == d->to_y;
+        // Each motion says whether it is over a drop site. The drag starts inside the icon
+        // area's own, so the entering of it may come before this driver has seen the context.
+        d->at_place = std::abs(cs->x - d->to_x) <= 1 && cs->y == d->to_y &&
+                      cs->dropSiteStatus != XmNO_DROP_SITE;
     }
     static void gone(Widget, XtPointer client, XtPointer) {
         auto* d = static_cast<drag_driver*>(client);
@@ -120,7 +119,6 @@ struct drag_driver {
         if (d->stage == starting && (d->context = live_drag_context())) {
             d->started = d->context;
             XtVaGetValues(d->context, XmNsourceWidget, &d->source, nullptr);
-            XtAddCallback(d->context, XmNdropSiteEnterCallback, entered_site, d);
             XtAddCallback(d->context, XmNdragMotionCallback, moved, d);
             XtAddCallback(d->context, XmNdestroyCallback, gone, d);
             d->stage = moving;
@@ -132,7 +130,7 @@ struct drag_driver {
             d->stage = released;
         }
         if (d->stage == moving) {
-            if (d->entered && d->at_place) {
+            if (d->at_place) {
                 middle_button(false);
                 d->stage = released;
             } else {
