@@ -82,10 +82,6 @@ void set_flag(Widget toggle, bool on) {
     XmToggleButtonSetState(toggle, on, False);
 }
 
-bool flag_of(Widget toggle) {
-    return XmToggleButtonGetState(toggle);
-}
-
 // Model to widgets and widgets to model, row for row in the same order.
 void set_actual(smb_server_dialog* d) {
     set_text(d->g_t1, smb_global_section.allow_hosts);
@@ -111,24 +107,24 @@ void set_actual(smb_server_dialog* d) {
 
 void get_actual(const smb_server_dialog* d, smb_server_values& v) {
     v.global.allow_hosts = text_field_value(d->g_t1);
-    v.global.encrypt_passwords = flag_of(d->g_t2);
-    v.global.load_printers = flag_of(d->g_t3);
+    v.global.encrypt_passwords = toggle_is_set(d->g_t2);
+    v.global.load_printers = toggle_is_set(d->g_t3);
     v.global.password_server = text_field_value(d->g_t4);
-    v.global.security_user = flag_of(d->g_t5a);
-    v.global.security_share = flag_of(d->g_t5b);
-    v.global.security_server = flag_of(d->g_t5c);
+    v.global.security_user = toggle_is_set(d->g_t5a);
+    v.global.security_share = toggle_is_set(d->g_t5b);
+    v.global.security_server = toggle_is_set(d->g_t5c);
     v.global.workgroup = text_field_value(d->g_t6);
     v.printers.comment = text_field_value(d->p_t1);
-    v.printers.browseable = flag_of(d->p_t2);
-    v.printers.bpublic = flag_of(d->p_t3);
-    v.printers.printable = flag_of(d->p_t4);
-    v.printers.writable = flag_of(d->p_t5);
+    v.printers.browseable = toggle_is_set(d->p_t2);
+    v.printers.bpublic = toggle_is_set(d->p_t3);
+    v.printers.printable = toggle_is_set(d->p_t4);
+    v.printers.writable = toggle_is_set(d->p_t5);
     v.printers.create_mode = text_field_value(d->p_t6);
     v.homes.comment = text_field_value(d->h_t1);
-    v.homes.browseable = flag_of(d->h_t2);
-    v.homes.read_only = flag_of(d->h_t3);
+    v.homes.browseable = toggle_is_set(d->h_t2);
+    v.homes.read_only = toggle_is_set(d->h_t3);
     v.homes.create_mode = text_field_value(d->h_t4);
-    v.tmp_shared = flag_of(d->tmp_share);
+    v.tmp_shared = toggle_is_set(d->tmp_share);
 }
 
 // The values go into the model, and are checked there, only once the file is known to be

@@ -22,10 +22,6 @@ Widget list_list = nullptr;
 
 namespace {
 
-bool flag_of(Widget toggle) {
-    return XmToggleButtonGetState(toggle);
-}
-
 struct add_dialog {
     Widget shell = nullptr;
     Widget path = nullptr, name = nullptr, comment = nullptr, printer = nullptr;
@@ -64,11 +60,11 @@ new_share_fields fields_of(const add_dialog* d) {
     f.printer = text_field_value(d->printer);
     f.valid_users = text_field_value(d->valid_users);
     f.write_list = text_field_value(d->write_list);
-    f.browseable = flag_of(d->browseable);
-    f.bpublic = flag_of(d->bpublic);
-    f.read_only = flag_of(d->read_only);
-    f.writable = flag_of(d->writable);
-    f.printable = flag_of(d->printable);
+    f.browseable = toggle_is_set(d->browseable);
+    f.bpublic = toggle_is_set(d->bpublic);
+    f.read_only = toggle_is_set(d->read_only);
+    f.writable = toggle_is_set(d->writable);
+    f.printable = toggle_is_set(d->printable);
     return f;
 }
 

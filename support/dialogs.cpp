@@ -69,6 +69,10 @@ Widget toggle_at(const char* name, Widget parent, const std::string& text, Posit
     return r.create_managed(name, xmToggleButtonWidgetClass, parent);
 }
 
+bool toggle_is_set(Widget toggle) {
+    return XmToggleButtonGetState(toggle);
+}
+
 Widget button_at(const char* name, Widget parent, Position x, Position y, Dimension width,
                  Dimension height, const char* label) {
     // The label goes in with the size, and the size is kept: a label set later would

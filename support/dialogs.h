@@ -64,6 +64,8 @@ Widget text_field_at(const char* name, Widget parent, Position x, Position y, Di
 Widget toggle_in(const char* name, Widget parent, const std::string& text, bool set);
 Widget toggle_at(const char* name, Widget parent, const std::string& text, Position x, Position y,
                  bool set);
+// Whether a toggle button is set now.
+bool toggle_is_set(Widget toggle);
 
 // A push button at x, y of width x height (a height of 0 keeps the height its label needs).
 // It shows `label`, or its own name when `label` is null; the size stays as given.
